@@ -1,15 +1,11 @@
 #include "engine/Component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <exception>
-#include <memory>
-#include <typeinfo>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "engine/TypeName.h"
 
 namespace Engine {
 
@@ -24,12 +20,7 @@ const std::string& Component::Name() const {
 
 std::string Component::TypeName() const {
     // Readable class name without namespaces ("Engine::SpriteRenderer" -> "SpriteRenderer").
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : typeid(*this).name();
-    const auto colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
+    return ReadableTypeName(typeid(*this));
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled && owner && owner->ActiveInHierarchy() && IsAlive(); }

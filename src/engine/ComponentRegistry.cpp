@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Transform.h"
+
 namespace Engine {
 namespace {
 std::map<std::string, ComponentRegistry::Entry, std::less<>>& Entries() {
@@ -14,6 +16,22 @@ float ChannelFromHex(const std::string& hex, std::size_t at) { return std::stoi(
 
 void ComponentRegistry::Register(const std::string& typeName, Factory create, Reader read) {
     Entries()[typeName] = Entry{std::move(create), std::move(read)};
+}
+
+namespace {
+std::map<std::string, ComponentRegistry::TransformFactory, std::less<>>& TransformFactories() {
+    static std::map<std::string, ComponentRegistry::TransformFactory, std::less<>> factories;
+    return factories;
+}
+}  // namespace
+
+void ComponentRegistry::RegisterTransform(const std::string& typeName, TransformFactory create) {
+    TransformFactories()[typeName] = std::move(create);
+}
+
+std::unique_ptr<Transform> ComponentRegistry::CreateTransform(std::string_view typeName) {
+    auto it = TransformFactories().find(typeName);
+    return it == TransformFactories().end() ? nullptr : it->second();
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view typeName) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,10 @@ public:
     };
 
     static void Register(const std::string& typeName, Factory create, Reader read);
+    // Transform kinds (RectTransform) are made before the object exists.
+    using TransformFactory = std::function<std::unique_ptr<Transform>()>;
+    static void RegisterTransform(const std::string& typeName, TransformFactory create);
+    static std::unique_ptr<Transform> CreateTransform(std::string_view typeName);
     static const Entry* Find(std::string_view typeName);
     static std::vector<std::string> TypeNames();
 

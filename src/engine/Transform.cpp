@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ComponentRegistry.h"
 #include "engine/Scene.h"
 
 namespace Engine {
@@ -56,6 +57,12 @@ Matrix3x4 Matrix3x4::TRS(Vector3 t, Vector3 euler, Vector3 s) {
 }
 
 Transform::~Transform() = default;
+
+INKBLOOM_REGISTER_COMPONENT(Transform, [](Transform& t, FieldReader& f) {
+    t.SetLocalPosition(f.Vector3Value("localPosition", t.LocalPosition()));
+    t.SetLocalEulerAngles(f.Vector3Value("localEulerAngles", t.LocalEulerAngles()));
+    t.SetLocalScale(f.Vector3Value("localScale", t.LocalScale()));
+});
 
 void Transform::MarkDirty() {
     worldDirty = true;

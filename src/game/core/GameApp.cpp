@@ -1,0 +1,61 @@
+#include "game/core/GameApp.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+
+namespace Game {
+namespace {
+void RunStep(const std::function<void()>& step, const char* what) {
+    if (step) {
+        step();
+    } else {
+        Engine::Log::Info(std::string("GameApp: ") + what + " is not part of this build yet");
+    }
+}
+}  // namespace
+
+INKBLOOM_REGISTER_COMPONENT(GameApp, nullptr);
+
+bool GameApp::DebugKeyDown() { return false; }
+
+GameApp::StartupSteps& GameApp::Steps() {
+    static StartupSteps steps;
+    return steps;
+}
+
+void GameApp::AdaptScreen(int width, int height) {
+    if (width <= 0 || height <= 0) return;  // no screen yet: keep the reference layout
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    if (aspect >= 0.5625f) return;
+    const float a = (0.5625f - aspect) / 0.15340909f;  // 9/16 - 9/22: a = 1 at 9:22
+    referenceResolution = {referenceResolution.x, referenceResolution.y + 480.0f * a};
+    orthographicSize = 5.0f + 1.8000002f * a;
+}
+
+void GameApp::ResetAdaptation() {
+    referenceResolution = {800, 1920};
+    orthographicSize = 5;
+}
+
+void GameApp::Awake() {
+    RunStep(Steps().logStartEvents, "start analytics");
+    AdaptScreen(Engine::Screen::width, Engine::Screen::height);
+    RunStep(Steps().registerDataModules, "data module registration");
+    RunStep(Steps().registerViewTypes, "view registration");
+}
+
+void GameApp::Start() { StartCoroutine(StartRemoteSettingsNextFrame()); }
+
+Engine::Coroutine GameApp::StartRemoteSettingsNextFrame() {
+    co_await Engine::NextFrame();
+    RunStep(Steps().startRemoteSettings, "remote settings");
+}
+
+void GameApp::Update() {
+#ifndef NDEBUG
+    if (Steps().openDebugWheel && DebugKeyDown()) Steps().openDebugWheel();
+#endif
+}
+
+}  // namespace Game

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "engine/Screen.h"
+#include "game/core/GameApp.h"
+#include "game/core/GameConfigs.h"
+#include "support/SceneFixture.h"
+
+using namespace Game;
+
+namespace {
+
+class Adaptation : public ::testing::Test {
+protected:
+    void SetUp() override { GameApp::ResetAdaptation(); }
+    void TearDown() override { GameApp::ResetAdaptation(); }
+};
+
+TEST_F(Adaptation, TallScreensRaiseReferenceHeightAndCameraSize) {
+    struct Case {
+        int w, h;
+        float height, ortho;
+    };
+    const Case cases[] = {
+        {720, 1280, 1920.0f, 5.0f},       // exactly 9:16: unchanged
+        {1080, 1920, 1920.0f, 5.0f},
+        {1440, 2000, 1920.0f, 5.0f},      // wider than 9:16: unchanged
+        {1080, 2340, 2235.90f, 6.1846f},
+        {1080, 2400, 2272.0f, 6.32f},
+        {1080, 2640, 2400.0f, 6.8f},      // 9:22
+        {1080, 3240, 2637.04f, 7.6889f},  // narrower still: no clamp
+    };
+    for (const auto& c : cases) {
+        GameApp::ResetAdaptation();
+        GameApp::AdaptScreen(c.w, c.h);
+        EXPECT_FLOAT_EQ(GameApp::referenceResolution.x, 800.0f) << c.w << "x" << c.h;
+        EXPECT_NEAR(GameApp::referenceResolution.y, c.height, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(GameApp::orthographicSize, c.ortho, 0.0001f) << c.w << "x" << c.h;
+    }
+}
+
+class Startup : public TestSupport::SceneFixture {
+protected:
+    void TearDown() override {
+        GameApp::Steps() = {};
+        GameApp::ResetAdaptation();
+        Engine::Screen::width = 720;
+        Engine::Screen::height = 1280;
+    }
+};
+
+TEST_F(Startup, CreationStepsRunInOrderAndRemoteSettingsWaitOneFrame) {
+    std::vector<std::string> order;
+    auto& steps = GameApp::Steps();
+    steps.logStartEvents = [&] { order.push_back("analytics"); };
+    steps.registerDataModules = [&] { order.push_back("data:" + std::to_string(static_cast<int>(GameApp::referenceResolution.y))); };
+    steps.registerViewTypes = [&] { order.push_back("views"); };
+    steps.startRemoteSettings = [&] { order.push_back("www@" + std::to_string(Engine::Time::frameCount)); };
+    Engine::Screen::width = 1080;
+    Engine::Screen::height = 2400;
+
+    Engine::GameObject::Create("GameApp")->AddComponent<GameApp>();
+    EXPECT_EQ(order, (std::vector<std::string>{"analytics", "data:2272", "views"}));
+    StepFrames(1);
+    EXPECT_EQ(order.size(), 3u) << "the fetch starts one frame after the first";
+    StepFrames(1);
+    EXPECT_EQ(order.back(), "www@2");
+    StepFrames(3);
+    EXPECT_EQ(order.size(), 4u);
+}
+
+TEST(Pacing, RemoteTablesMustKeepOneMoreIntervalThanThresholds) {
+    GameConfigs::ResetToDefaults();
+    EXPECT_FALSE(GameConfigs::ReplacePacing({5, 10, 20}, {1, 3}));
+    EXPECT_EQ(GameConfigs::GameLevelPoints, (std::vector<int>{5, 10}));
+    EXPECT_TRUE(GameConfigs::ReplacePacing({3}, {1, 2}));
+    EXPECT_EQ(GameConfigs::GameTimesInteral, (std::vector<int>{1, 2}));
+    GameConfigs::ResetToDefaults();
+}
+
+}  // namespace
