@@ -8,6 +8,8 @@
 namespace Game {
 
 std::string EventTypeName(const std::type_info& type) {
+    // The demangled name of std::string is three template arguments long.
+    if (type == typeid(std::string)) return "std::string";
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                 std::free);
