@@ -1,0 +1,51 @@
+#include "engine/render/MeshQuadRenderer.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Transform.h"
+#include "engine/render/Painter.h"
+
+namespace Engine {
+
+Texture* MeshQuadRenderer::ShownTexture() const {
+    if (texture) return texture.get();
+    return material ? material->mainTexture().get() : nullptr;
+}
+
+bool MeshQuadRenderer::Corners(Vector2 (&out)[4]) const {
+    if (!transform()) return false;
+    const float left = -size.x * pivot.x, right = size.x * (1 - pivot.x);
+    const float bottom = -size.y * pivot.y, top = size.y * (1 - pivot.y);
+    const Matrix3x4& m = transform()->LocalToWorldMatrix();
+    out[0] = m.MultiplyPoint({left, bottom, 0});
+    out[1] = m.MultiplyPoint({right, bottom, 0});
+    out[2] = m.MultiplyPoint({right, top, 0});
+    out[3] = m.MultiplyPoint({left, top, 0});
+    return true;
+}
+
+std::optional<Rect> MeshQuadRenderer::Bounds() const {
+    Vector2 corners[4];
+    if (!Corners(corners)) return std::nullopt;
+    return BoundsOf(corners, 4);
+}
+
+void MeshQuadRenderer::Draw(Painter& painter) {
+    Vector2 corners[4];
+    if (!Corners(corners)) return;
+    painter.DrawQuad(corners, color * MaterialColor(), ShownTexture(), uvRect, MaterialBlend());
+}
+
+INKBLOOM_REGISTER_COMPONENT(MeshQuadRenderer, [](MeshQuadRenderer& r, FieldReader& f) {
+    Renderer::ReadCommonFields(r, f);
+    r.size = f.Vector2Value("size", r.size);
+    r.pivot = f.Vector2Value("pivot", r.pivot);
+    r.color = f.ColorValue("color", r.color);
+    if (f.Has("uvRect")) {
+        const auto values = f.FloatList("uvRect");
+        if (values.size() != 4) f.Fail("uvRect", "expected [x, y, width, height] in 0..1");
+        r.uvRect = {values[0], values[1], values[2], values[3]};
+    }
+    if (f.Has("texture")) r.texture = Texture::Load(f.String("texture", ""));
+});
+
+}  // namespace Engine

@@ -1,0 +1,31 @@
+// A rectangle of a given world size at its object's place, showing `texture` (or, if
+// none, the material's "_MainTex"; a plain colour without either), tinted by `color`
+// times the material's "_Color". Shows render and streaming textures (the liquid).
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+class MeshQuadRenderer : public Renderer {
+public:
+    Vector2 size{1, 1};           // world units before the object's scale
+    Vector2 pivot{0.5f, 0.5f};    // 0,0 = bottom-left corner at the object's position
+    Color color = Color::White();
+    Rect uvRect{0, 0, 1, 1};      // part of the texture shown (origin top-left)
+    std::shared_ptr<Texture> texture;
+
+    // What it shows now: `texture`, else the material's "_MainTex".
+    Texture* ShownTexture() const;
+
+    std::optional<Rect> Bounds() const override;
+    void Draw(Painter& painter) override;
+    std::string TypeName() const override { return "MeshQuadRenderer"; }
+
+private:
+    bool Corners(Vector2 (&out)[4]) const;
+};
+
+}  // namespace Engine

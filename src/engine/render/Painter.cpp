@@ -1,0 +1,131 @@
+#include "engine/render/Painter.h"
+
+#include <cmath>
+
+#include "engine/render/Texture.h"
+
+namespace Engine {
+namespace {
+
+constexpr int MaxBatchVertices = 1 << 16;
+
+SDL_BlendMode ToSdl(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Color ToSdl(Color c) { return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)}; }
+
+}  // namespace
+
+void Painter::Begin(SDL_Renderer* renderer_, int width, int height) {
+    Flush();
+    renderer = renderer_;
+    targetWidth = width;
+    targetHeight = height;
+    transform = {};
+    batches = 0;
+}
+
+void Painter::Flush() {
+    if (!renderer || indices.empty()) {
+        vertices.clear();
+        indices.clear();
+        return;
+    }
+    if (batchTexture) {
+        SDL_SetTextureBlendMode(batchTexture, ToSdl(batchBlend));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, ToSdl(batchBlend));
+    }
+    SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    ++batches;
+    vertices.clear();
+    indices.clear();
+}
+
+void Painter::SetClipRect(const SDL_Rect* pixels) {
+    Flush();
+    if (renderer) SDL_RenderSetClipRect(renderer, pixels);
+}
+
+SDL_Texture* Painter::Prepare(Texture* texture, BlendMode blend, int vertexCount) {
+    SDL_Texture* handle = texture ? texture->Handle() : nullptr;
+    if (handle != batchTexture || blend != batchBlend ||
+        static_cast<int>(vertices.size()) + vertexCount > MaxBatchVertices) {
+        Flush();
+        batchTexture = handle;
+        batchBlend = blend;
+    }
+    return handle;
+}
+
+void Painter::Push(Vector2 position, Color color, Vector2 uv) {
+    const Vector2 p = transform.Apply(position);
+    vertices.push_back(SDL_Vertex{{p.x, p.y}, ToSdl(color), {uv.x, uv.y}});
+}
+
+void Painter::DrawQuad(const Vector2 (&corners)[4], Color tint, Texture* texture, Rect uv, BlendMode blend) {
+    const Color colors[4] = {tint, tint, tint, tint};
+    DrawQuad(corners, colors, texture, uv, blend);
+}
+
+void Painter::DrawQuad(const Vector2 (&corners)[4], const Color (&colors)[4], Texture* texture, Rect uv,
+                       BlendMode blend) {
+    if (!renderer) return;
+    if (texture && !Prepare(texture, blend, 4)) return;  // a texture that cannot be shown
+    if (!texture) Prepare(nullptr, blend, 4);
+    const int base = static_cast<int>(vertices.size());
+    const float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+    Push(corners[0], colors[0], {u0, v1});
+    Push(corners[1], colors[1], {u1, v1});
+    Push(corners[2], colors[2], {u1, v0});
+    Push(corners[3], colors[3], {u0, v0});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+}
+
+void Painter::DrawRect(Rect rect, Color tint, Texture* texture, Rect uv, float rotationDegrees, Vector2 pivot,
+                       BlendMode blend) {
+    const Vector2 origin{rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y};
+    const float left = -rect.width * pivot.x, right = rect.width * (1 - pivot.x);
+    const float bottom = -rect.height * pivot.y, top = rect.height * (1 - pivot.y);
+    float c = 1, s = 0;
+    if (rotationDegrees != 0) {
+        c = std::cos(rotationDegrees * Deg2Rad);
+        s = std::sin(rotationDegrees * Deg2Rad);
+    }
+    auto at = [&](float x, float y) { return Vector2{origin.x + c * x - s * y, origin.y + s * x + c * y}; };
+    const Vector2 corners[4] = {at(left, bottom), at(right, bottom), at(right, top), at(left, top)};
+    DrawQuad(corners, tint, texture, uv, blend);
+}
+
+void Painter::DrawLine(Vector2 from, Vector2 to, float width, Color color, BlendMode blend) {
+    const Vector2 along = (to - from).Normalized();
+    if (along == Vector2{}) return;
+    const Vector2 side = Vector2{-along.y, along.x} * (width * 0.5f);
+    const Vector2 corners[4] = {from - side, to - side, to + side, from + side};
+    DrawQuad(corners, color, nullptr, {0, 0, 1, 1}, blend);
+}
+
+void Painter::DrawTriangles(std::span<const Vertex> source, std::span<const int> sourceIndices, Texture* texture,
+                            BlendMode blend) {
+    if (!renderer || source.empty() || sourceIndices.size() < 3) return;
+    if (texture && !Prepare(texture, blend, static_cast<int>(source.size()))) return;
+    if (!texture) Prepare(nullptr, blend, static_cast<int>(source.size()));
+    const int base = static_cast<int>(vertices.size());
+    for (const Vertex& v : source) Push(v.position, v.color, v.uv);
+    const int count = static_cast<int>(source.size());
+    const std::size_t whole = sourceIndices.size() / 3 * 3;
+    for (std::size_t i = 0; i < whole; ++i) {
+        const int index = sourceIndices[i];
+        // A bad index would make SDL refuse the whole batch: point it at the first vertex.
+        indices.push_back(base + (index >= 0 && index < count ? index : 0));
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,132 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <map>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/render/Display.h"
+
+namespace Engine {
+namespace {
+
+std::map<std::string, std::shared_ptr<Texture>, std::less<>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
+    return cache;
+}
+
+SDL_ScaleMode ToSdl(FilterMode mode) { return mode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear; }
+
+}  // namespace
+
+Texture::Texture(int width_, int height_, std::string name_) : width(width_), height(height_), name(std::move(name_)) {}
+
+Texture::~Texture() {
+    ReleaseHandle();
+    if (surface) SDL_FreeSurface(surface);
+}
+
+void Texture::ReleaseHandle() {
+    // A handle of an older renderer was freed with that renderer.
+    if (handle && handleGeneration == Display::Generation() && Display::Renderer()) SDL_DestroyTexture(handle);
+    handle = nullptr;
+    handleGeneration = 0;
+}
+
+SDL_Texture* Texture::ExistingHandle() const {
+    return handle && handleGeneration == Display::Generation() ? handle : nullptr;
+}
+
+SDL_Texture* Texture::Handle() {
+    SDL_Renderer* renderer = Display::Renderer();
+    if (!renderer) return nullptr;
+    if (handle && handleGeneration == Display::Generation()) return handle;
+    handle = nullptr;  // made for a renderer that is gone
+    handle = CreateHandle(renderer);
+    handleGeneration = Display::Generation();
+    if (handle) {
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(handle, ToSdl(filterMode));
+    }
+    return handle;
+}
+
+SDL_Texture* Texture::CreateHandle(SDL_Renderer* renderer) {
+    if (!surface) return nullptr;
+    SDL_Texture* made = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!made) Log::Error("Texture " + name + ": cannot upload: " + SDL_GetError());
+    return made;
+}
+
+void Texture::SetFilterMode(FilterMode mode) {
+    filterMode = mode;
+    if (SDL_Texture* h = ExistingHandle()) SDL_SetTextureScaleMode(h, ToSdl(mode));
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(const SDL_Surface* source, std::string name) {
+    if (!source) return nullptr;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(source), SDL_PIXELFORMAT_RGBA32, 0);
+    if (!copy) {
+        Log::Error("Texture " + name + ": cannot convert pixels: " + SDL_GetError());
+        return nullptr;
+    }
+    std::shared_ptr<Texture> texture(new Texture(copy->w, copy->h, std::move(name)));
+    texture->surface = copy;
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const void* rgba, int pitch, std::string name) {
+    if (width <= 0 || height <= 0 || !rgba) return nullptr;
+    if (pitch == 0) pitch = width * 4;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(rgba), width, height, 32, pitch,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!view) return nullptr;
+    auto texture = FromSurface(view, std::move(name));
+    SDL_FreeSurface(view);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Placeholder() {
+    static std::weak_ptr<Texture> shared;
+    if (auto existing = shared.lock()) return existing;
+    constexpr int size = 64;  // big enough to notice as a sprite (0.64 units)
+    static std::uint8_t pixels[size * size * 4];
+    for (int i = 0; i < size * size; ++i) {
+        pixels[i * 4 + 0] = 255;
+        pixels[i * 4 + 1] = 0;
+        pixels[i * 4 + 2] = 255;
+        pixels[i * 4 + 3] = 255;
+    }
+    auto texture = FromPixels(size, size, pixels, 0, "missing");
+    texture->placeholder = true;
+    texture->SetFilterMode(FilterMode::Point);
+    shared = texture;
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Load(std::string_view path) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+
+    std::shared_ptr<Texture> texture;
+    if (auto file = Resources::Find(path, {".png"})) {
+        if (SDL_Surface* loaded = IMG_Load(file->string().c_str())) {
+            texture = FromSurface(loaded, std::string(path));
+            SDL_FreeSurface(loaded);
+        } else {
+            Log::Error("Texture " + std::string(path) + ": cannot read " + file->string() + ": " + IMG_GetError());
+        }
+    } else {
+        Log::Warning("Texture not found: " + std::string(path));
+    }
+    // Cached either way, so a missing picture is reported once.
+    if (!texture) texture = Placeholder();
+    cache.emplace(std::string(path), texture);
+    return texture;
+}
+
+void Texture::ClearCache() { Cache().clear(); }
+
+}  // namespace Engine
