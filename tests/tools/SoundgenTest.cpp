@@ -423,18 +423,20 @@ TEST(GameSoundRecipes, EveryRecipeBuildsCleanly) {
         }
 
         const int ch = audio.channels;
-        int largestStep = 0;  // the biggest jump between neighbouring samples inside the sound
-        for (std::size_t i = 1; i < audio.Frames(); ++i) {
-            for (int c = 0; c < ch; ++c) {
-                largestStep = std::max(largestStep, std::abs(audio.samples[i * ch + c] - audio.samples[(i - 1) * ch + c]));
-            }
-        }
+        const std::size_t frames = audio.Frames();
+        const auto at = [&](std::size_t frame, int c) { return static_cast<int>(audio.samples[frame * ch + c]); };
         for (int c = 0; c < ch; ++c) {
-            const int first = audio.samples[c];
-            const int last = audio.samples[(audio.Frames() - 1) * ch + c];
+            const int first = at(0, c);
+            const int last = at(frames - 1, c);
             if (recipe.loop) {
-                // Playing on from the last sample into the first is no jump the sound does not make anyway.
-                EXPECT_LE(std::abs(last - first), largestStep) << "channel " << c;
+                // Playing on from the last sample into the first must look like any other
+                // step of the sound around that point, not like a cut.
+                int nearbyStep = 0;
+                for (std::size_t i = 1; i < 32; ++i) {
+                    nearbyStep = std::max({nearbyStep, std::abs(at(i, c) - at(i - 1, c)),
+                                           std::abs(at(frames - i, c) - at(frames - i - 1, c))});
+                }
+                EXPECT_LE(std::abs(last - first), 2 * nearbyStep + 16) << "channel " << c;
             } else {
                 EXPECT_LT(std::abs(first), Peak(audio) / 100) << "channel " << c;
                 EXPECT_EQ(last, 0) << "channel " << c;
