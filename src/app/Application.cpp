@@ -1,0 +1,175 @@
+#include "app/Application.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <exception>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/SceneSetup.h"
+#include "engine/DataPaths.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/net/WebRequestManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "engine/render/RenderPipeline.h"
+
+#ifndef INKBLOOM_DEFAULT_ASSETS
+#define INKBLOOM_DEFAULT_ASSETS "assets"
+#endif
+
+namespace App {
+namespace {
+
+constexpr int kHeadlessDefaultFrames = 600;
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "inkbloom: %s\n", message.c_str());
+    return code;
+}
+
+std::filesystem::path ResolveAssets(const Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    if (const char* env = std::getenv("INKBLOOM_ASSETS"); env && *env) return env;
+    return INKBLOOM_DEFAULT_ASSETS;
+}
+
+// An explicit settings file must load; the default one may be absent.
+bool LoadSettings(const Options& options, const std::filesystem::path& assets, std::string& error) {
+    std::filesystem::path file = options.settingsFile;
+    bool required = !file.empty();
+    if (file.empty()) {
+        if (const char* env = std::getenv("INKBLOOM_SETTINGS"); env && *env) {
+            file = env;
+            required = true;
+        } else {
+            file = assets / "settings.json";
+        }
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        if (required) {
+            error = "settings file not found: " + file.string();
+            return false;
+        }
+        Engine::Log::Warning("No settings file at " + file.string() + "; services stay off");
+        return true;
+    }
+    if (!Engine::Settings::Load(file)) {
+        error = "settings file cannot be used: " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+    const std::filesystem::path assets = ResolveAssets(options);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+        return Fail("assets folder not found: " + assets.string() + " (build the game, or pass --assets DIR)", 2);
+    }
+    Engine::Resources::SetRoot(assets);
+
+    if (!options.dataDir.empty()) {
+        std::filesystem::create_directories(options.dataDir, ec);
+        if (ec) return Fail("cannot create the data folder " + options.dataDir + ": " + ec.message(), 2);
+        Engine::DataPaths::SetUserDataDir(options.dataDir);
+    }
+    std::string error;
+    if (!LoadSettings(options, assets, error)) return Fail(error, 2);
+    if (!Engine::PlayerPrefs::Open(Engine::DataPaths::UserDataDir() / "prefs.sqlite")) {
+        return Fail("cannot open the player data in " + Engine::DataPaths::UserDataDir().string(), 2);
+    }
+
+    Engine::InputScript script;
+    if (!options.script.empty()) {
+        try {
+            script = Engine::InputScript::Load(options.script);
+        } catch (const std::exception& e) {
+            return Fail(e.what(), 2);
+        }
+    }
+
+    // Headless runs are silent by design: SDL's dummy driver, unless the caller chose one.
+    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!Engine::Display::Init(options.headless, options.width, options.height, "Inkbloom")) {
+        return Fail("no display could be opened (try --headless)", 3);
+    }
+    Engine::Audio::Init();
+    Engine::Input::SetScreenSize(Engine::Display::Width(), Engine::Display::Height());
+    Engine::Time::Reset();
+
+    Engine::Scene& scene = Engine::Scene::Active();
+    if (!SetUpScene(scene, options, error)) {
+        Engine::Display::Shutdown();
+        return Fail(error, 2);
+    }
+    // Scripts may give points in world or viewport units of the main camera.
+    script.SetWorldToScreen([](Engine::Vector2 world) {
+        Engine::Camera* camera = Engine::Camera::main();
+        return camera ? Engine::Vector2(camera->WorldToScreenPoint(world)) : world;
+    });
+    script.SetViewportToScreen([](Engine::Vector2 viewport) {
+        return Engine::Vector2(viewport.x * Engine::Display::Width(), viewport.y * Engine::Display::Height());
+    });
+
+    const int frames = options.frames > 0 ? options.frames : (options.headless ? kHeadlessDefaultFrames : -1);
+    Engine::SystemClock clock;
+    double last = clock.Now();
+    bool quit = false;
+    for (int frame = 0; !quit && (frames < 0 || frame < frames); ++frame) {
+        Engine::Input::BeginFrame();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) quit = true;
+            Engine::Display::HandleEvent(event);
+            Engine::Input::HandleEvent(event);
+            if (event.type == SDL_APP_WILLENTERBACKGROUND) scene.BroadcastApplicationPause(true);
+            if (event.type == SDL_APP_DIDENTERFOREGROUND) scene.BroadcastApplicationPause(false);
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                scene.BroadcastApplicationFocus(true);
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                scene.BroadcastApplicationFocus(false);
+        }
+        Engine::Input::SetScreenSize(Engine::Display::Width(), Engine::Display::Height());
+        script.Apply(frame);
+        Engine::WebRequestManager::Instance().Poll();
+
+        float dt = kHeadlessFrameTime;
+        if (!options.headless) {
+            const double now = clock.Now();
+            dt = static_cast<float>(now - last);
+            last = now;
+        }
+        scene.Step(dt);
+        Engine::RenderPipeline::RenderFrame(scene);
+        Engine::Display::Present();
+    }
+
+    int code = 0;
+    if (!options.screenshot.empty() && !Engine::Display::SaveScreenshot(options.screenshot)) {
+        code = Fail("could not write the screenshot " + options.screenshot, 4);
+    }
+    scene.BroadcastApplicationQuit();
+    scene.UnloadAll(false);
+    Engine::WebRequestManager::Instance().AbortAll();
+    Engine::Audio::Shutdown();
+    Engine::Display::Shutdown();
+    Engine::PlayerPrefs::Close();
+    return code;
+}
+
+}  // namespace App

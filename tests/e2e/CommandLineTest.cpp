@@ -1,0 +1,68 @@
+// The game binary as a user runs it: exit codes and messages of the command line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    std::string output;  // stdout and stderr together
+};
+
+RunResult RunGame(const std::string& args) {
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + INKBLOOM_GAME_BINARY +
+                                "' " + args + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
+    const int status = pclose(pipe);
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(GameBinary, HeadlessRunExitsCleanlyAndKeepsItsDataWhereTold) {
+    TempDir data;
+    const auto shot = data.path() / "shot.png";
+    RunResult r = RunGame("--headless --frames 120 --data-dir '" + data.path().string() + "' --screenshot '" +
+                          shot.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "prefs.sqlite"));
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}
+
+TEST(GameBinary, BadCommandLinesFailWithOneLine) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--bogus", "inkbloom: unknown option '--bogus' (see --help)\n"},
+        {"--frames", "inkbloom: option --frames needs a value: a whole number of at least 1\n"},
+        {"--frames 0", "inkbloom: bad value '0' for --frames: expected a whole number of at least 1\n"},
+        {"--size 12", "inkbloom: bad value '12' for --size: expected WIDTHxHEIGHT, e.g. 720x1280\n"},
+        {"--headless=yes", "inkbloom: option --headless takes no value\n"},
+        {"--headless --assets /no/such/folder", "inkbloom: assets folder not found: /no/such/folder (build the game, or pass --assets DIR)\n"},
+        {"--headless --settings /no/such.json", "settings file not found: /no/such.json\n"},
+        {"--headless --script /no/such/script.json", "/no/such/script.json"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunGame(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+    RunResult help = RunGame("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+}  // namespace
