@@ -3,6 +3,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
+#include "engine/input/Input.h"
 
 namespace Game {
 namespace {
@@ -17,7 +18,7 @@ void RunStep(const std::function<void()>& step, const char* what) {
 
 INKBLOOM_REGISTER_COMPONENT(GameApp, nullptr);
 
-bool GameApp::DebugKeyDown() { return false; }
+bool GameApp::DebugKeyDown() { return Engine::Input::GetKeyDown(Engine::KeyCode::D); }
 
 GameApp::StartupSteps& GameApp::Steps() {
     static StartupSteps steps;

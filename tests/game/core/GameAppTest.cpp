@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Screen.h"
+#include "engine/input/Input.h"
 #include "game/core/GameApp.h"
 #include "game/core/GameConfigs.h"
 #include "support/SceneFixture.h"
@@ -77,4 +78,24 @@ TEST(Pacing, RemoteTablesMustKeepOneMoreIntervalThanThresholds) {
     GameConfigs::ResetToDefaults();
 }
 
+}  // namespace
+
+namespace {
+#ifndef NDEBUG
+TEST_F(Startup, DebugKeyDOpensTheWheelInDebugBuilds) {
+    int opened = 0;
+    GameApp::Steps().openDebugWheel = [&] { ++opened; };
+    Engine::GameObject::Create("GameApp")->AddComponent<GameApp>();
+    StepFrames(1);
+    Engine::Input::BeginFrame();
+    Engine::Input::SimulateKey(Engine::KeyCode::D, true);
+    StepFrames(1);
+    EXPECT_EQ(opened, 1);
+    Engine::Input::BeginFrame();  // held: no new press
+    StepFrames(1);
+    EXPECT_EQ(opened, 1);
+    Engine::Input::SimulateKey(Engine::KeyCode::D, false);
+    Engine::Input::Reset();
+}
+#endif
 }  // namespace
