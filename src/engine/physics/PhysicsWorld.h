@@ -1,0 +1,144 @@
+// The physics of one scene: one b2World, stepped in the scene's fixed step.
+//
+// Each step: bodies whose transform game code moved are teleported; the world steps;
+// moving bodies write their pose back to their transforms; then the contacts that began
+// or ended are delivered as OnCollisionEnter2D/Exit2D or OnTriggerEnter2D/Exit2D (a
+// trigger when either collider is one) to every component of the objects on both
+// sides (the collider's object and, when different, its rigidbody's object).
+//
+// Box2D's callbacks are only recorded; no game code runs inside Box2D. Enter and exit
+// are balanced per collider pair: a pair that stops touching because a shape was
+// rebuilt, a body changed type or was switched off gets its exit after the next step
+// unless it touches again by then (then nothing is reported). A collider switched off or
+// destroyed (or its object deactivated) delivers the exits of its pairs at once, while
+// both colliders can still be read. Hooks may destroy objects, deferred or immediately.
+//
+// The world is made on first use (PhysicsWorld::For) and registers itself with its scene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/physics/Affine2D.h"
+#include "engine/physics/Physics2D.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class b2Contact;
+
+namespace Engine {
+
+class Collider2D;
+class Rigidbody2D;
+class GameObject;
+struct Collision2D;
+
+class PhysicsWorld final : public SceneSystem {
+public:
+    // The world of the scene, made (and added to the scene's systems) on first use.
+    static PhysicsWorld& For(Scene& scene);
+    // The world of the scene if there is one.
+    static PhysicsWorld* Find(const Scene& scene);
+
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void FixedStep(float dt) override;
+
+    // The Box2D world; nullptr while the scene has no physics objects.
+    b2World* Native() const { return world.get(); }
+    int BodyCount() const;
+    // Collider pairs touching now.
+    int TouchingPairCount() const;
+    bool AreTouching(const Collider2D* a, const Collider2D* b) const;
+
+    std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) const;
+    std::vector<Collider2D*> OverlapPointAll(Vector2 point, int layerMask) const;
+    std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius, int layerMask) const;
+
+    // Re-evaluates which pairs may collide for colliders on these layers (matrix change).
+    static void RefilterLayers(unsigned layerBits);
+
+private:
+    friend class Collider2D;
+    friend class Rigidbody2D;
+    class ContactListener;
+    class ContactFilter;
+
+    struct Pair {
+        Ref<Collider2D> a;  // the lower instance id
+        Ref<Collider2D> b;
+        int touching = 0;   // Box2D contacts between their shapes touching now
+        bool reported = false;  // an enter was delivered without its exit yet
+        bool trigger = false;       // kind of the reported enter
+        bool touchTrigger = false;  // kind of the contact now (a collider may have changed)
+        bool queued = false;
+        bool delivering = false;
+        bool endRequested = false;  // a collider left while its enter was being delivered
+        // From the contact's beginning, for Collision2D.
+        std::vector<Vector2> points;
+        std::vector<float> separations;
+        Vector2 normalAtoB;
+        Vector2 velocityA, velocityB;
+    };
+
+    static void HandleLayerChanged(GameObject& object);
+
+    b2World& EnsureWorld();
+    void ReleaseWorldIfEmpty();
+
+    // Rigidbodies.
+    void AddRigidbody(Rigidbody2D& rb);
+    void RemoveRigidbody(Rigidbody2D& rb);
+    void RigidbodyDestroyed(Rigidbody2D& rb);
+    void TeleportBody(b2Body* body, Vector2 position, float radians);
+
+    // Colliders.
+    void AddCollider(Collider2D& c);
+    void RemoveCollider(Collider2D& c, bool deliverExits);
+    void RebuildCollider(Collider2D& c);
+    void AttachCollider(Collider2D& c, Rigidbody2D* rb, bool updateMass);
+    void DetachCollider(Collider2D& c);
+    void BuildFixtures(Collider2D& c, bool updateMass);
+    void DestroyFixtures(Collider2D& c, bool updateMass);
+    Affine2D ColliderToBody(const Collider2D& c) const;
+
+    // Step phases.
+    void SyncTransformsToBodies(float dt);
+    void SyncBodiesToTransforms();
+    void FinishMoves();
+
+    // Contacts.
+    static std::uint64_t PairKey(const Collider2D* x, const Collider2D* y);
+    void ContactBegan(b2Contact* contact);
+    void ContactEnded(b2Contact* contact);
+    void Queue(std::uint64_t key, Pair& pair);
+    void DeliverContacts();
+    void DeliverEnter(std::uint64_t key);
+    void DeliverExit(std::uint64_t key, bool forget);
+    void EndPairsOf(const Collider2D& c, bool deliverExits);
+    void WakeBodiesTouching(b2Body* body);
+
+    Scene* scene;
+    std::unique_ptr<ContactListener> listener;
+    std::unique_ptr<ContactFilter> filter;
+    std::unique_ptr<b2World> world;
+    Vector2 appliedGravity;
+    std::vector<Rigidbody2D*> rigidbodies;
+    std::vector<Collider2D*> colliders;
+    std::unordered_map<std::uint64_t, Pair> pairs;
+    std::vector<std::uint64_t> queue;
+    std::vector<Rigidbody2D*> written;  // scratch of the write-back pass
+    bool stepping = false;
+    bool deliveringContacts = false;
+};
+
+}  // namespace Engine
