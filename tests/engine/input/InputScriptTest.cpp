@@ -162,6 +162,8 @@ struct BadScript {
     std::vector<std::string> mentions;  // all must appear in the message
 };
 
+void PrintTo(const BadScript& bad, std::ostream* os) { *os << bad.json; }
+
 class InputScriptBadFileTest : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(InputScriptBadFileTest, NamesFileEventAndField) {
@@ -203,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": []}]})", {"events[0]", "field \"points\""}},
         BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": [[1, 2], [3]]}]})", {"field \"points\"", "point 1"}},
         BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": [[1, 2]], "framesPerPoint": 0}]})",
-                  {"field \"framesPerPoint\""}}));
+                  {"field \"framesPerPoint\""}}),
+    [](const ::testing::TestParamInfo<BadScript>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(InputScriptFileTest, MissingFileIsNamed) {
     try {
