@@ -17,8 +17,8 @@ std::vector<Camera*>& Cameras() {
 }
 std::uint64_t nextCameraIndex = 0;
 
-Affine2D Scale(float sx, float sy) { return {sx, 0, 0, 0, sy, 0}; }
-Affine2D Translate(float x, float y) { return {1, 0, x, 0, 1, y}; }
+Affine2D Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
+Affine2D Translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
 }  // namespace
 
 Camera::Camera() : creationIndex(++nextCameraIndex) { Cameras().push_back(this); }
@@ -51,7 +51,7 @@ Affine2D Camera::WorldToView() const {
     Affine2D turn;
     if (degrees != 0) {
         const float c = std::cos(-degrees * Deg2Rad), s = std::sin(-degrees * Deg2Rad);
-        turn = {c, -s, 0, s, c, 0};
+        turn = {c, -s, s, c, 0, 0};
     }
     return turn * Translate(-position.x, -position.y);
 }
@@ -63,13 +63,13 @@ Affine2D Camera::ViewToViewport() const {
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    const Vector2 v = (ViewToViewport() * WorldToView()).Apply({world.x, world.y});
+    const Vector2 v = (ViewToViewport() * WorldToView()).Point({world.x, world.y});
     const float cameraZ = transform() ? transform()->Position().z : 0.0f;
     return {v.x, v.y, world.z - cameraZ};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
-    const Vector2 w = (ViewToViewport() * WorldToView()).Inverse().Apply({viewport.x, viewport.y});
+    const Vector2 w = (ViewToViewport() * WorldToView()).Inverse().Point({viewport.x, viewport.y});
     const float cameraZ = transform() ? transform()->Position().z : 0.0f;
     return {w.x, w.y, cameraZ + viewport.z};
 }
@@ -91,13 +91,13 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScree
 Affine2D Camera::WorldToTargetPixels() const {
     const Rect px = PixelRect();
     const Affine2D viewportToScreen = Translate(px.x, px.y) * Scale(px.width, px.height);
-    const Affine2D screenToPixels{1, 0, 0, 0, -1, static_cast<float>(TargetHeight())};
+    const Affine2D screenToPixels{1, 0, 0, -1, 0, static_cast<float>(TargetHeight())};
     return screenToPixels * viewportToScreen * ViewToViewport() * WorldToView();
 }
 
 Rect Camera::WorldViewRect() const {
     const Affine2D toWorld = (ViewToViewport() * WorldToView()).Inverse();
-    const Vector2 corners[4] = {toWorld.Apply({0, 0}), toWorld.Apply({1, 0}), toWorld.Apply({1, 1}), toWorld.Apply({0, 1})};
+    const Vector2 corners[4] = {toWorld.Point({0, 0}), toWorld.Point({1, 0}), toWorld.Point({1, 1}), toWorld.Point({0, 1})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vector2& c : corners) {
         minX = std::min(minX, c.x);

@@ -66,7 +66,7 @@ SDL_Texture* Painter::Prepare(Texture* texture, BlendMode blend, int vertexCount
 }
 
 void Painter::Push(Vector2 position, Color color, Vector2 uv) {
-    const Vector2 p = transform.Apply(position);
+    const Vector2 p = transform.Point(position);
     vertices.push_back(SDL_Vertex{{p.x, p.y}, ToSdl(color), {uv.x, uv.y}});
 }
 
@@ -82,10 +82,13 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], const Color (&colors)[4], Te
     if (!texture) Prepare(nullptr, blend, 4);
     const int base = static_cast<int>(vertices.size());
     const float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
-    Push(corners[0], colors[0], {u0, v1});
-    Push(corners[1], colors[1], {u1, v1});
-    Push(corners[2], colors[2], {u1, v0});
+    // Top-left first, clockwise on screen: SDL's software renderer recognises an upright
+    // quad in this layout and copies it as a rectangle, several times faster than
+    // filling two triangles.
     Push(corners[3], colors[3], {u0, v0});
+    Push(corners[2], colors[2], {u1, v0});
+    Push(corners[1], colors[1], {u1, v1});
+    Push(corners[0], colors[0], {u0, v1});
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
 }
 

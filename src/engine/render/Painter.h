@@ -41,7 +41,7 @@ public:
     void SetTransform(const Affine2D& toPixels) { transform = toPixels; }
     const Affine2D& Transform() const { return transform; }
     // y-up pixels (origin bottom-left) of a target of that size, the screen convention.
-    static Affine2D ScreenToPixels(int /*width*/, int height) { return {1, 0, 0, 0, -1, static_cast<float>(height)}; }
+    static Affine2D ScreenToPixels(int /*width*/, int height) { return {1, 0, 0, -1, 0, static_cast<float>(height)}; }
 
     // Restricts drawing to a rectangle of target pixels (y down); nullptr lifts it.
     void SetClipRect(const SDL_Rect* pixels);
