@@ -27,6 +27,7 @@ struct BuildContext {
     std::string file;
     std::vector<std::pair<GameObject*, FieldReader::PendingReference>> references;  // holder, reference
     int depth = 0;
+    GameObject* root = nullptr;  // the first object made, removed again if the build fails
 };
 
 std::string ObjectPath(const GameObject* o, const GameObject* root) {
@@ -86,7 +87,8 @@ void CheckKeys(const nlohmann::json& node, const std::string& where) {
 GameObject* BuildNode(const nlohmann::json& node, Transform* parent, Scene* scene, BuildContext& ctx,
                       const std::string& objectPath);
 
-void FillObject(GameObject* go, const nlohmann::json& node, Scene* scene, BuildContext& ctx, const std::string& where) {
+void FillObject(GameObject* go, const nlohmann::json& node, Scene* scene, BuildContext& ctx, const std::string& where,
+                const std::string& objectPath) {
     if (node.contains("tag")) {
         if (!node["tag"].is_string()) throw TemplateError(where + ": field \"tag\": expected a string");
         go->SetTag(node["tag"].get<std::string>());
@@ -133,7 +135,7 @@ void FillObject(GameObject* go, const nlohmann::json& node, Scene* scene, BuildC
         if (!node["children"].is_array()) throw TemplateError(where + ": \"children\" must be a list");
         for (const auto& child : node["children"]) {
             if (!child.is_object()) throw TemplateError(where + ": every child must be an object");
-            BuildNode(child, go->transform(), scene, ctx, where);
+            BuildNode(child, go->transform(), scene, ctx, objectPath);
         }
     }
 }
@@ -152,7 +154,8 @@ std::unique_ptr<Transform> MakeTransform(const nlohmann::json& node, const std::
 GameObject* BuildNode(const nlohmann::json& node, Transform* parent, Scene* scene, BuildContext& ctx,
                       const std::string& parentPath) {
     const std::string name = node.value("name", std::string("GameObject"));
-    const std::string where = ctx.file + ": " + (parentPath.empty() ? name : parentPath + "/" + name);
+    const std::string objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+    const std::string where = ctx.file + ": " + objectPath;
     CheckKeys(node, where);
 
     GameObject* go = nullptr;
@@ -162,25 +165,32 @@ GameObject* BuildNode(const nlohmann::json& node, Transform* parent, Scene* scen
         if (++ctx.depth > kMaxNesting) throw TemplateError(where + ": templates nest too deeply (a loop?)");
         auto inner = Template::Load(node["template"].get<std::string>());
         if (!inner) throw TemplateError(where + ": template \"" + node["template"].get<std::string>() + "\" not found");
-        BuildContext innerCtx{inner->Path(), {}, ctx.depth};
-        go = BuildNode(inner->Document(), parent, scene, innerCtx, "");
+        BuildContext innerCtx{inner->Path(), {}, ctx.depth, nullptr};
+        try {
+            go = BuildNode(inner->Document(), parent, scene, innerCtx, "");
+        } catch (...) {
+            if (!ctx.root) ctx.root = innerCtx.root;  // so the failed build is cleaned up
+            throw;
+        }
+        if (!ctx.root) ctx.root = go;
         for (auto& r : innerCtx.references) ctx.references.push_back(std::move(r));
         --ctx.depth;
         if (node.contains("name")) go->SetName(name);
         if (node.contains("active")) go->SetActive(node["active"].get<bool>());
         if (node.contains("children")) {
-            for (const auto& child : node["children"]) BuildNode(child, go->transform(), scene, ctx, where);
+            for (const auto& child : node["children"]) BuildNode(child, go->transform(), scene, ctx, objectPath);
         }
         return go;
     }
 
     go = scene->CreateGameObject(name, parent, MakeTransform(node, where));
+    if (!ctx.root) ctx.root = go;
     if (!parent) go->SetActive(false);  // the root stays off until the tree is complete
     if (node.contains("active")) {
         if (!node["active"].is_boolean()) throw TemplateError(where + ": field \"active\": expected true or false");
         if (parent) go->SetActive(node["active"].get<bool>());
     }
-    FillObject(go, node, scene, ctx, parentPath.empty() ? ctx.file + ": " + name : where);
+    FillObject(go, node, scene, ctx, where, objectPath);
     return go;
 }
 }  // namespace
@@ -223,12 +233,11 @@ GameObject* Template::Instantiate(std::string_view path, Transform* parent) {
 }
 
 GameObject* Template::Build(Transform* parent, Scene* scene, bool activate) const {
-    BuildContext ctx{path, {}, 0};
+    BuildContext ctx{path, {}, 0, nullptr};
     // Build under no parent first so the whole tree is inactive while it is filled.
     GameObject* root = nullptr;
     try {
         root = BuildNode(document, nullptr, scene, ctx, "");
-        root->SetName(root->Name() + "(Clone)");
         // References resolve relative to the object that holds the field.
         for (auto& [owner, ref] : ctx.references) {
             GameObject* target = ref.path.empty() ? nullptr : ResolveRelative(owner, ref.path);
@@ -237,8 +246,9 @@ GameObject* Template::Build(Transform* parent, Scene* scene, bool activate) cons
                                     "\": no object at \"" + ref.path + "\"");
             ref.assign(target);
         }
+        root->SetName(root->Name() + "(Clone)");
     } catch (const std::exception&) {
-        if (root) scene->DestroyImmediate(root);
+        if (ctx.root) scene->DestroyImmediate(ctx.root);
         throw;
     }
     if (parent) root->transform()->SetParent(parent, false);
