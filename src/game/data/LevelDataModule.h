@@ -1,0 +1,58 @@
+// The levels: every Level_Item row with the player's progress on it, the highest passed
+// level and the selected level. Built once at start-up from the table and the store;
+// every change is written through at once.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/data/DataModule.h"
+#include "game/data/LevelDataItem.h"
+#include "game/data/LocalModels/LocalModelManager.h"
+
+namespace Game {
+
+class LevelDataModule : public DataModule {
+public:
+    using Row = LocalModels::Bean::Level_Item;
+    using ItemPtr = std::shared_ptr<LevelDataItem>;
+
+    // Loads Level_Item through the table holder and reads the saved progress.
+    explicit LevelDataModule(LocalModels::LocalModelManager& tables);
+
+    // Highest level number passed so far (0 on a fresh install); shared by the class.
+    static int MaxUnLockLevel() { return maxUnLockLevel; }
+    // Persists "MaxUnLockLevel_" and reports the promotion ranking score.
+    static void SetMaxUnLockLevel(int value);
+
+    // The selected level; 0 in the store reads as 1 (not persisted).
+    int NowSelectLevel();
+    // Clears a bought hint when the level changes, keeps the number at or below the last
+    // level, persists "NowSelectLevel_".
+    void SetNowSelectLevel(int value);
+    // The Map of the selected level's row; 0 (logged) when that level is not in the table.
+    int NowSelectLevelMapID();
+    // Number of levels x 3.
+    int AllLevelStarNum() const { return static_cast<int>(listData.size()) * 3; }
+
+    ItemPtr GetSelectLevelData();
+    // Binary search by ID over the rows (sorted by ID); empty when not found.
+    ItemPtr GetDataByID(int levelID) const;
+
+    // Records a won level with the crowns of this play (1 to 3). A level that is not in
+    // the table is logged and changes nothing.
+    void OnLevelPassed(int levelID, int crownCount);
+    // The level keeps the crowns of its latest win; the running total only grows.
+    void SetLevelCrown(int levelID, int crownCount);
+
+    // The rows, file order.
+    std::vector<std::shared_ptr<const Row>> list;
+    // One item per row, same order.
+    std::vector<ItemPtr> listData;
+
+private:
+    static inline int maxUnLockLevel = 0;
+    int nowSelectLevel = 0;
+};
+
+}  // namespace Game
