@@ -1,5 +1,6 @@
 #include "app/SceneSetup.h"
 
+#include "app/PhysicsDemo.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
@@ -21,6 +22,10 @@ void BuildGame(Engine::Scene& scene) {
 }  // namespace
 
 bool SetUpScene(Engine::Scene& scene, const Options& options, std::string& error) {
+    if (options.demo == "physics") {
+        PhysicsDemo::Build(scene);
+        return true;
+    }
     if (!options.demo.empty()) {
         error = "the " + options.demo + " demo is not part of this build yet";
         return false;

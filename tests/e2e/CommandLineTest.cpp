@@ -66,3 +66,60 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
 }
 
 }  // namespace
+
+#include <SDL_image.h>
+
+#include <vector>
+
+namespace {
+
+// A PNG read back as RGBA bytes.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Uint8> rgba;
+    explicit Picture(const std::filesystem::path& png) {
+        SDL_Surface* loaded = IMG_Load(png.string().c_str());
+        if (!loaded) return;
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        width = converted->w;
+        height = converted->h;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = static_cast<const Uint8*>(converted->pixels) + y * converted->pitch;
+            rgba.insert(rgba.end(), row, row + width * 4);
+        }
+        SDL_FreeSurface(converted);
+    }
+    SDL_Color At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+};
+
+TEST(GameBinary, PhysicsDemoShowsTheFallenLineOnTheFloor) {
+    TempDir data;
+    const auto shot = data.path() / "physics.png";
+    RunResult r = RunGame("--demo physics --headless --frames 300 --data-dir '" + data.path().string() +
+                          "' --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const Picture picture(shot);
+    ASSERT_EQ(picture.width, 720);
+    ASSERT_EQ(picture.height, 1280);
+    const SDL_Color floor = picture.At(360, 1228);  // the floor strip near the bottom
+    EXPECT_NEAR(floor.r, 140, 6);
+    EXPECT_NEAR(floor.g, 120, 6);
+    EXPECT_NEAR(floor.b, 102, 6);
+    const SDL_Color sky = picture.At(360, 200);  // nothing up there once everything fell
+    EXPECT_NEAR(sky.r, 245, 3);
+    // The stroke fell: some ink-coloured pixels sit in the lower half of the picture.
+    int ink = 0;
+    for (int y = 640; y < 1200; y += 2) {
+        for (int x = 0; x < 720; x += 2) {
+            const SDL_Color c = picture.At(x, y);
+            ink += c.r < 80 && c.g < 80 && c.b > 70 && c.b < 110;
+        }
+    }
+    EXPECT_GT(ink, 0);
+}
+
+}  // namespace
