@@ -1,5 +1,6 @@
 #include "engine/render/Painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Texture.h"
@@ -24,6 +25,10 @@ SDL_Color ToSdl(Color c) { return {Color::ToByte(c.r), Color::ToByte(c.g), Color
 
 void Painter::Begin(SDL_Renderer* renderer_, int width, int height) {
     Flush();
+    if (renderer_ != renderer) {
+        SDL_RendererInfo info;
+        softwareRenderer = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     renderer = renderer_;
     targetWidth = width;
     targetHeight = height;
@@ -71,8 +76,59 @@ void Painter::Push(Vector2 position, Color color, Vector2 uv) {
 }
 
 void Painter::DrawQuad(const Vector2 (&corners)[4], Color tint, Texture* texture, Rect uv, BlendMode blend) {
+    if (softwareRenderer && texture && renderer) {
+        const Vector2 pixels[4] = {transform.Point(corners[0]), transform.Point(corners[1]), transform.Point(corners[2]),
+                                   transform.Point(corners[3])};
+        if (CopyRotated(pixels, tint, *texture, uv, blend)) return;
+    }
     const Color colors[4] = {tint, tint, tint, tint};
     DrawQuad(corners, colors, texture, uv, blend);
+}
+
+bool Painter::CopyRotated(const Vector2 (&p)[4], Color tint, Texture& texture, Rect uv, BlendMode blend) {
+    const Vector2 across = p[1] - p[0];  // along u
+    const Vector2 up = p[3] - p[0];      // towards the top of the picture
+    const float width = across.Magnitude(), height = up.Magnitude();
+    if (width < 1e-3f || height < 1e-3f) return false;
+    // Only a true rectangle (a turned, scaled or mirrored picture; not sheared).
+    if (std::abs(Vector2::Dot(across, up)) > 1e-3f * width * height) return false;
+    if ((p[2] - p[1] - up).SqrMagnitude() > 1e-4f * (width * width + height * height)) return false;
+
+    const float degrees = std::atan2(across.y, across.x) * Rad2Deg;
+    // Upright on screen the top is at -y: the cross product is negative.
+    bool flipVertical = across.x * up.y - across.y * up.x > 0;
+    bool flipHorizontal = uv.width < 0;
+    if (uv.height < 0) flipVertical = !flipVertical;
+    // Upright and unmirrored quads stay in the batch: SDL copies those fast already.
+    if (std::abs(degrees) < 0.01f && !flipVertical && !flipHorizontal) return false;
+
+    SDL_Texture* handle = texture.Handle();
+    if (!handle) return false;
+    Flush();
+    const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+    const float u0 = std::min(uv.x, uv.x + uv.width), v0 = std::min(uv.y, uv.y + uv.height);
+    const SDL_Rect source{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                          static_cast<int>(std::lround(std::abs(uv.width) * tw)),
+                          static_cast<int>(std::lround(std::abs(uv.height) * th))};
+    const Vector2 centre = (p[0] + p[2]) * 0.5f;
+    const SDL_FRect destination{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+    const SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(handle, c.a);
+    SDL_SetTextureBlendMode(handle, ToSdl(blend));
+    const int flip = (flipHorizontal ? SDL_FLIP_HORIZONTAL : 0) | (flipVertical ? SDL_FLIP_VERTICAL : 0);
+    // Smooth rotation is the software renderer's slowest path; its triangles sample the
+    // nearest texel anyway, so a nearest-sampled copy looks the same and costs a third.
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(handle, &scaleMode);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(renderer, handle, &source, &destination, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderFlush(renderer);  // the scale mode is read when the copy runs
+    SDL_SetTextureScaleMode(handle, scaleMode);
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+    ++batches;
+    return true;
 }
 
 void Painter::DrawQuad(const Vector2 (&corners)[4], const Color (&colors)[4], Texture* texture, Rect uv,

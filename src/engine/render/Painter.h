@@ -70,8 +70,12 @@ public:
 private:
     SDL_Texture* Prepare(Texture* texture, BlendMode blend, int vertexCount);
     void Push(Vector2 position, Color color, Vector2 uv);
+    // A turned or mirrored picture as one rotated copy (the software renderer fills
+    // triangles three times slower); false when the quad is not such a rectangle.
+    bool CopyRotated(const Vector2 (&pixels)[4], Color tint, Texture& texture, Rect uv, BlendMode blend);
 
     SDL_Renderer* renderer = nullptr;
+    bool softwareRenderer = false;
     int targetWidth = 0;
     int targetHeight = 0;
     Affine2D transform;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,46 @@ TEST_F(RenderPipelineTest, TintPivotAndFlipAreApplied) {
     tinted->color = {1, 1, 1, 1};
     image = Capture();
     EXPECT_EQ(PixelAtWorld(*image, {-2, -2, 0}), Green);
+}
+
+TEST_F(RenderPipelineTest, TurnedAndMirroredSpritesShowTheRightQuarters) {
+    // Quarters: top-left red, top-right green, bottom-left magenta, bottom-right white.
+    const Rgba quarter[2][2] = {{Red, Green}, {Magenta, White}};  // [bottom][right]
+    std::vector<std::uint8_t> pixels(100 * 100 * 4);
+    for (int row = 0; row < 100; ++row) {
+        for (int x = 0; x < 100; ++x) {
+            const Rgba c = quarter[row >= 50][x >= 50];
+            std::uint8_t* p = &pixels[static_cast<std::size_t>((row * 100 + x) * 4)];
+            p[0] = static_cast<std::uint8_t>(c.r);
+            p[1] = static_cast<std::uint8_t>(c.g);
+            p[2] = static_cast<std::uint8_t>(c.b);
+            p[3] = 255;
+        }
+    }
+    auto* renderer = GameObject::Create("quarters")->AddComponent<SpriteRenderer>();
+    renderer->sprite = Sprite::Create(Texture::FromPixels(100, 100, pixels.data()));
+    renderer->transform()->SetPosition({0.5f, -1, 0});
+    renderer->transform()->SetLocalScale({2, 2, 1});  // 2x2 units
+
+    for (float degrees : {0.0f, 30.0f, 90.0f, 180.0f, 250.0f}) {
+        for (int flips = 0; flips < 4; ++flips) {
+            const bool flipX = flips & 1, flipY = flips & 2;
+            SCOPED_TRACE(::testing::Message() << degrees << " degrees, flipX " << flipX << ", flipY " << flipY);
+            renderer->transform()->SetRotation2D(degrees);
+            renderer->flipX = flipX;
+            renderer->flipY = flipY;
+            auto image = Capture();
+            ASSERT_TRUE(image);
+            const float c = std::cos(degrees * Deg2Rad), s = std::sin(degrees * Deg2Rad);
+            for (float lx : {-0.5f, 0.5f}) {
+                for (float ly : {-0.5f, 0.5f}) {
+                    const Vector3 world{0.5f + c * lx - s * ly, -1 + s * lx + c * ly, 0};
+                    const bool right = (flipX ? -lx : lx) > 0, bottom = (flipY ? -ly : ly) < 0;
+                    EXPECT_EQ(PixelAtWorld(*image, world), quarter[bottom][right]) << "local " << lx << ", " << ly;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(RenderPipelineTest, AlphaAndAdditiveBlending) {
