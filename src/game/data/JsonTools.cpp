@@ -31,28 +31,42 @@ std::string JsonTools::GetJsonStringForVector3(Engine::Vector3 v) {
 }
 
 namespace {
-float ReadMember(const nlohmann::json& object, const char* name, std::string_view text) {
+float ReadMember(const nlohmann::json& object, const char* name, std::string_view text, const char* operation) {
     auto it = object.find(name);
     if (it == object.end()) return 0.0f;
     if (!it->is_number()) {
-        throw JsonFormatError("GetVector2ForJsonString: member \"" + std::string(name) + "\" is not a number in " +
+        throw JsonFormatError(std::string(operation) + ": member \"" + std::string(name) + "\" is not a number in " +
                               std::string(text));
     }
     return it->get<float>();
 }
-}  // namespace
 
-Engine::Vector2 JsonTools::GetVector2ForJsonString(std::string_view json) {
+nlohmann::json ParsePointObject(std::string_view json, const char* operation) {
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(json);
     } catch (const nlohmann::json::parse_error& error) {
-        throw JsonFormatError("GetVector2ForJsonString: malformed JSON \"" + std::string(json) + "\": " + error.what());
+        throw JsonFormatError(std::string(operation) + ": malformed JSON \"" + std::string(json) + "\": " + error.what());
     }
     if (!document.is_object()) {
-        throw JsonFormatError("GetVector2ForJsonString: not a JSON object: " + std::string(json));
+        throw JsonFormatError(std::string(operation) + ": not a JSON object: " + std::string(json));
     }
-    return {ReadMember(document, "x", json), ReadMember(document, "y", json)};
+    return document;
 }
+}  // namespace
+
+Engine::Vector2 JsonTools::GetVector2ForJsonString(std::string_view json) {
+    constexpr const char* op = "GetVector2ForJsonString";
+    const nlohmann::json document = ParsePointObject(json, op);
+    return {ReadMember(document, "x", json, op), ReadMember(document, "y", json, op)};
+}
+
+Engine::Vector3 JsonTools::GetVector3ForJsonString(std::string_view json) {
+    constexpr const char* op = "GetVector3ForJsonString";
+    const nlohmann::json document = ParsePointObject(json, op);
+    return {ReadMember(document, "x", json, op), ReadMember(document, "y", json, op), ReadMember(document, "z", json, op)};
+}
+
+void JsonTools::SaveJsonData(const JsonBase& /*document*/) {}
 
 }  // namespace Game

@@ -10,6 +10,8 @@
 
 namespace Game {
 
+class JsonBase;
+
 // A point text that is not a JSON object with numeric members.
 class JsonFormatError : public std::runtime_error {
 public:
@@ -24,6 +26,12 @@ public:
     // Reads {"x":..,"y":..}; a missing member reads 0, other members are ignored.
     // Malformed JSON, a non-object, or a member that is not a number throws JsonFormatError.
     static Engine::Vector2 GetVector2ForJsonString(std::string_view json);
+    // The same for {"x":..,"y":..,"z":..}.
+    static Engine::Vector3 GetVector3ForJsonString(std::string_view json);
+
+    // Where a design-time document (a recorded hint file) would be written. The game
+    // writes nothing: its documents ship with it, so this does nothing.
+    static void SaveJsonData(const JsonBase& document);
 
     // One number as written in point texts: the value rounded to two decimals, ties to
     // the even neighbour, decided on the exact binary value (0.125 -> "0.12" because

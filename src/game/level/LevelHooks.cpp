@@ -1,0 +1,27 @@
+#include "game/level/LevelHooks.h"
+
+#include "engine/Log.h"
+
+namespace Game {
+
+LevelHooks& LevelHooks::Instance() {
+    static LevelHooks hooks;
+    return hooks;
+}
+
+void LevelHooks::Reset() { Instance() = LevelHooks{}; }
+
+bool LevelHooks::IsDrawLineEnable() {
+    const auto& hook = Instance().isDrawLineEnable;
+    return hook ? hook() : false;
+}
+
+void LevelHooks::RestartGame() {
+    if (const auto& hook = Instance().restartGame) {
+        hook();
+        return;
+    }
+    Engine::Log::Info("Level: no flow controller to restart the level");
+}
+
+}  // namespace Game

@@ -1,0 +1,30 @@
+// What the level's obstacles need from the parts above them: whether line drawing is on
+// (the line drawer) and a way to restart the level (the flow controller). Those parts
+// install the hooks when they start; the obstacles only call through here, so the level
+// code builds and runs on its own.
+//
+//     LevelHooks::Instance().isDrawLineEnable = [] { return DrawLineManager::Instance->IsDrawLineEnable(); };
+//     LevelHooks::Instance().restartGame = [] { GameControl::Instance()->RestartGame(); };
+#pragma once
+
+#include <functional>
+
+namespace Game {
+
+struct LevelHooks {
+    // DrawLineManager's IsDrawLineEnable.
+    std::function<bool()> isDrawLineEnable;
+    // GameControl's RestartGame.
+    std::function<void()> restartGame;
+
+    static LevelHooks& Instance();
+    // All hooks removed (tests).
+    static void Reset();
+
+    // Without a line drawer nobody can be drawing: false.
+    static bool IsDrawLineEnable();
+    // Without a flow controller there is nothing to restart: an info line is logged.
+    static void RestartGame();
+};
+
+}  // namespace Game
