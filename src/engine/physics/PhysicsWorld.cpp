@@ -146,9 +146,17 @@ void PhysicsWorld::HandleLayerChanged(GameObject& object) {
     Scene* s = object.GetScene();
     PhysicsWorld* w = s ? Find(*s) : nullptr;
     if (!w || !w->world) return;
-    for (Collider2D* c : object.GetComponents<Collider2D>()) {
-        for (b2Fixture* f : c->fixtures) f->Refilter();
-    }
+    for (Collider2D* c : object.GetComponents<Collider2D>()) w->Refilter(*c);
+}
+
+void PhysicsWorld::Refilter(Collider2D& c) {
+    if (c.fixtures.empty()) return;
+    for (b2Fixture* f : c.fixtures) f->Refilter();
+    // Box2D re-examines the pair only for awake bodies: a body resting on what it may
+    // no longer touch must notice.
+    b2Body* body = c.fixtures.front()->GetBody();
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+    WakeBodiesTouching(body);
 }
 
 void PhysicsWorld::RefilterLayers(unsigned layerBits) {
@@ -157,7 +165,7 @@ void PhysicsWorld::RefilterLayers(unsigned layerBits) {
         for (Collider2D* c : w->colliders) {
             const int layer = c->gameObject()->Layer();
             if (layer < 0 || layer >= 32 || (layerBits & (1u << layer)) == 0) continue;
-            for (b2Fixture* f : c->fixtures) f->Refilter();
+            w->Refilter(*c);
         }
     }
 }
@@ -615,6 +623,32 @@ void Invoke(Component* comp, bool enter, bool trigger, Collider2D* other, const 
 }
 }  // namespace
 
+// What is known about an enter while it is being delivered, so that a collider leaving
+// from inside one of its hooks can send the exit to exactly those who heard the enter.
+struct PhysicsWorld::EnterInFlight {
+    std::vector<Receiver> receivers;
+    std::size_t heard = 0;  // receivers[0 .. heard) got the enter (or are in its hook now)
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    bool trigger = false;
+};
+
+void PhysicsWorld::ExitThoseWhoHeard(EnterInFlight& enter) {
+    Collision2D exitA, exitB;
+    if (!enter.trigger) {
+        exitA = MakeCollision(enter.a, enter.b, false, {}, {}, {}, VelocityOf(enter.a), VelocityOf(enter.b));
+        exitB = MakeCollision(enter.b, enter.a, false, {}, {}, {}, VelocityOf(enter.b), VelocityOf(enter.a));
+    }
+    const std::size_t heard = enter.heard;
+    enter.heard = 0;
+    for (std::size_t i = 0; i < heard; ++i) {
+        const Receiver& r = enter.receivers[i];
+        if (Component* comp = r.component.Get()) {
+            Invoke(comp, false, enter.trigger, r.sideA ? enter.b : enter.a, r.sideA ? exitA : exitB);
+        }
+    }
+}
+
 void PhysicsWorld::DeliverEnter(std::uint64_t key) {
     auto it = pairs.find(key);
     if (it == pairs.end()) return;
@@ -628,38 +662,29 @@ void PhysicsWorld::DeliverEnter(std::uint64_t key) {
     p.reported = true;
     p.trigger = p.touchTrigger;
     p.delivering = true;
-    std::vector<Receiver> receivers;
-    AddReceivers(a, true, receivers);
-    AddReceivers(b, false, receivers);
+    EnterInFlight enter;
+    enter.a = a;
+    enter.b = b;
+    enter.trigger = p.trigger;
+    AddReceivers(a, true, enter.receivers);
+    AddReceivers(b, false, enter.receivers);
+    p.enter = &enter;
     Collision2D forA, forB;
     if (!p.trigger) {
         forA = MakeCollision(a, b, true, p.points, p.separations, -p.normalAtoB, p.velocityA, p.velocityB);
         forB = MakeCollision(b, a, true, p.points, p.separations, p.normalAtoB, p.velocityB, p.velocityA);
     }
-    std::size_t delivered = 0;
-    for (; delivered < receivers.size() && !p.endRequested; ++delivered) {
-        const Receiver& r = receivers[delivered];
-        if (Component* comp = r.component.Get()) Invoke(comp, true, p.trigger, r.sideA ? b : a, r.sideA ? forA : forB);
+    for (std::size_t i = 0; i < enter.receivers.size() && !p.endRequested; ++i) {
+        const Receiver& r = enter.receivers[i];
+        Component* comp = r.component.Get();
+        if (!comp) continue;
+        enter.heard = i + 1;
+        Invoke(comp, true, p.trigger, r.sideA ? b : a, r.sideA ? forA : forB);
     }
+    p.enter = nullptr;
     p.delivering = false;
-    if (!p.endRequested) return;
-
-    // A collider left during its own enter: those who heard the enter hear the exit.
-    // (a and b may be destroyed by now; their memory lasts until the frame ends.)
-    p.endRequested = false;
-    p.reported = false;
-    p.delivering = true;
-    const bool trigger = p.trigger;
-    Collision2D exitA, exitB;
-    if (!trigger) {
-        exitA = MakeCollision(a, b, false, {}, {}, {}, VelocityOf(a), VelocityOf(b));
-        exitB = MakeCollision(b, a, false, {}, {}, {}, VelocityOf(b), VelocityOf(a));
-    }
-    for (std::size_t i = 0; i < delivered; ++i) {
-        const Receiver& r = receivers[i];
-        if (Component* comp = r.component.Get()) Invoke(comp, false, trigger, r.sideA ? b : a, r.sideA ? exitA : exitB);
-    }
-    pairs.erase(key);
+    // A collider that left during the enter has had its exits sent already.
+    if (p.endRequested) pairs.erase(key);
 }
 
 void PhysicsWorld::DeliverExit(std::uint64_t key, bool forget) {
@@ -736,6 +761,7 @@ void PhysicsWorld::EndPairsOf(const Collider2D& c, bool deliverExits) {
         Pair& p = it->second;
         if (p.delivering) {
             p.endRequested = true;
+            if (p.enter && deliverExits) ExitThoseWhoHeard(*p.enter);
         } else if (p.reported && deliverExits) {
             DeliverExit(key, true);
         } else {

@@ -72,6 +72,7 @@ private:
     friend class Rigidbody2D;
     class ContactListener;
     class ContactFilter;
+    struct EnterInFlight;
 
     struct Pair {
         Ref<Collider2D> a;  // the lower instance id
@@ -82,7 +83,8 @@ private:
         bool touchTrigger = false;  // kind of the contact now (a collider may have changed)
         bool queued = false;
         bool delivering = false;
-        bool endRequested = false;  // a collider left while its enter was being delivered
+        bool endRequested = false;  // a collider left while the pair was being delivered
+        EnterInFlight* enter = nullptr;  // set while its enter is being delivered
         // From the contact's beginning, for Collision2D.
         std::vector<Vector2> points;
         std::vector<float> separations;
@@ -91,6 +93,7 @@ private:
     };
 
     static void HandleLayerChanged(GameObject& object);
+    void Refilter(Collider2D& c);
 
     b2World& EnsureWorld();
     void ReleaseWorldIfEmpty();
@@ -125,6 +128,7 @@ private:
     void DeliverEnter(std::uint64_t key);
     void DeliverExit(std::uint64_t key, bool forget);
     void EndPairsOf(const Collider2D& c, bool deliverExits);
+    void ExitThoseWhoHeard(EnterInFlight& enter);
     void WakeBodiesTouching(b2Body* body);
 
     Scene* scene;

@@ -119,6 +119,13 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
         body->SetAngularVelocity(0);
     }
     body->SetType(ToB2(type));
+    if (simulated) {
+        // Box2D would look for the body's contacts only after the next step; going
+        // through a disable makes it look at the start of the step, as for new shapes,
+        // so a contact that goes on is not reported as an exit and a new enter.
+        body->SetEnabled(false);
+        body->SetEnabled(true);
+    }
     ApplyMass();
 }
 

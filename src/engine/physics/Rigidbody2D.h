@@ -79,6 +79,7 @@ public:
 
     // Moves the body to the point during the next step, pushing what is in the way
     // (for kinematic bodies; dynamic ones are moved the same way for that one step).
+    // Box2D moves a body at most 2 units per step: a farther target is not reached.
     void MovePosition(Vector2 target);
     void MoveRotation(float degrees);
 
