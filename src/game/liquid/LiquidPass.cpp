@@ -1,0 +1,135 @@
+#include "game/liquid/LiquidPass.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Game {
+
+LiquidPass::LiquidPass()
+    : source(static_cast<std::size_t>(SourceWidth) * SourceHeight, 0),
+      field(static_cast<std::size_t>(Width) * Height, 0.0f),
+      scratch(static_cast<std::size_t>(Width) * Height, 0.0f) {}
+
+void LiquidPass::Clear() { std::fill(source.begin(), source.end(), 0); }
+
+void LiquidPass::Splat(Engine::Vector2 c, float radius, float alpha) {
+    if (radius <= 0 || alpha <= 0) return;
+    const int x0 = std::max(0, static_cast<int>(std::floor(c.x - radius)));
+    const int x1 = std::min(SourceWidth - 1, static_cast<int>(std::ceil(c.x + radius)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(c.y - radius)));
+    const int y1 = std::min(SourceHeight - 1, static_cast<int>(std::ceil(c.y + radius)));
+    const float inner = radius * 0.55f;  // solid core, then a smooth fall to the rim
+    const float invRim = 1.0f / (radius - inner);
+    const float a255 = std::clamp(alpha, 0.0f, 1.0f) * 255.0f;
+    for (int y = y0; y <= y1; ++y) {
+        const float dy = (static_cast<float>(y) + 0.5f) - c.y;
+        std::uint8_t* row = source.data() + static_cast<std::size_t>(y) * SourceWidth;
+        for (int x = x0; x <= x1; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) - c.x;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d >= radius) continue;
+            float t = d <= inner ? 1.0f : 1.0f - (d - inner) * invRim;
+            t = t * t * (3.0f - 2.0f * t);  // smoothstep rim
+            const float a = a255 * t;
+            const float under = row[x];
+            row[x] = static_cast<std::uint8_t>(std::lround(a + under * (1.0f - a / 255.0f)));
+        }
+    }
+}
+
+void LiquidPass::Downsample() {
+    // Four bilinear taps at (+-1, +-1) source texels around the centre of each 4 x 4
+    // block land on the corners between texel pairs, so together they are exactly the
+    // average of the block.
+    constexpr float scale = 1.0f / (16.0f * 255.0f);
+    for (int y = 0; y < Height; ++y) {
+        const std::uint8_t* rows[4];
+        for (int k = 0; k < 4; ++k) rows[k] = source.data() + static_cast<std::size_t>(y * 4 + k) * SourceWidth;
+        float* out = field.data() + static_cast<std::size_t>(y) * Width;
+        for (int x = 0; x < Width; ++x) {
+            unsigned sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                const std::uint8_t* p = rows[k] + x * 4;
+                sum += unsigned(p[0]) + p[1] + p[2] + p[3];
+            }
+            out[x] = static_cast<float>(sum) * scale;
+        }
+    }
+}
+
+void LiquidPass::BlurPass(float d) {
+    // The four taps at (+-d, +-d) with bilinear filtering factor into the same 1D filter
+    // along x and then y: the mean of linear samples at -d and +d. With d = k + f that is
+    // weights (1-f)/2 at +-k and f/2 at +-(k+1). Edges clamp, as a clamped texture does.
+    const int k = static_cast<int>(std::floor(d));
+    const float f = d - static_cast<float>(k);
+    const float wNear = (1.0f - f) * 0.5f, wFar = f * 0.5f;
+    auto clampX = [](int x) { return std::clamp(x, 0, Width - 1); };
+    auto clampY = [](int y) { return std::clamp(y, 0, Height - 1); };
+
+    for (int y = 0; y < Height; ++y) {
+        const float* in = field.data() + static_cast<std::size_t>(y) * Width;
+        float* out = scratch.data() + static_cast<std::size_t>(y) * Width;
+        const int safeStart = k + 1, safeEnd = Width - k - 1;
+        for (int x = 0; x < std::min(safeStart, Width); ++x)
+            out[x] = wNear * (in[clampX(x - k)] + in[clampX(x + k)]) + wFar * (in[clampX(x - k - 1)] + in[clampX(x + k + 1)]);
+        for (int x = safeStart; x < safeEnd; ++x)  // the hot loop: no clamping, vectorises
+            out[x] = wNear * (in[x - k] + in[x + k]) + wFar * (in[x - k - 1] + in[x + k + 1]);
+        for (int x = std::max(safeEnd, safeStart); x < Width; ++x)
+            out[x] = wNear * (in[clampX(x - k)] + in[clampX(x + k)]) + wFar * (in[clampX(x - k - 1)] + in[clampX(x + k + 1)]);
+    }
+    for (int y = 0; y < Height; ++y) {
+        const float* nearA = scratch.data() + static_cast<std::size_t>(clampY(y - k)) * Width;
+        const float* nearB = scratch.data() + static_cast<std::size_t>(clampY(y + k)) * Width;
+        const float* farA = scratch.data() + static_cast<std::size_t>(clampY(y - k - 1)) * Width;
+        const float* farB = scratch.data() + static_cast<std::size_t>(clampY(y + k + 1)) * Width;
+        float* out = field.data() + static_cast<std::size_t>(y) * Width;
+        for (int x = 0; x < Width; ++x) out[x] = wNear * (nearA[x] + nearB[x]) + wFar * (farA[x] + farB[x]);
+    }
+}
+
+void LiquidPass::Filter(int iterations, float blurSpread) {
+    Downsample();
+    for (int i = 0; i < iterations; ++i) BlurPass(blurSpread * static_cast<float>(i) + 0.5f);
+}
+
+void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch) const {
+    auto bytes = [&](Engine::Color c) {
+        const Engine::Color t = c * tint;
+        return std::array<std::uint8_t, 4>{Engine::Color::ToByte(t.r), Engine::Color::ToByte(t.g),
+                                           Engine::Color::ToByte(t.b), Engine::Color::ToByte(t.a)};
+    };
+    const auto body = bytes(look.mainColor);
+    const auto band1 = bytes(look.strokeColor);
+    const auto band2 = bytes(look.strokeColor2);
+    const float edge1 = look.alphaCutoff + look.stroke;
+    const float edge2 = edge1 + look.stroke2;
+    for (int y = 0; y < Height; ++y) {
+        // The texture's first row is the top of the picture; the field's is the bottom.
+        const float* in = field.data() + static_cast<std::size_t>(Height - 1 - y) * Width;
+        std::uint8_t* out = rgba + static_cast<std::size_t>(y) * pitch;
+        for (int x = 0; x < Width; ++x) {
+            const float a = in[x];
+            const std::array<std::uint8_t, 4>* c = nullptr;
+            if (a >= edge2) {
+                c = &body;
+            } else if (a >= edge1) {
+                c = &band2;
+            } else if (a >= look.alphaCutoff) {
+                c = &band1;
+            }
+            std::uint8_t* px = out + x * 4;
+            if (c) {
+                px[0] = (*c)[0];
+                px[1] = (*c)[1];
+                px[2] = (*c)[2];
+                px[3] = (*c)[3];
+            } else {
+                px[0] = px[1] = px[2] = px[3] = 0;
+            }
+        }
+    }
+}
+
+}  // namespace Game

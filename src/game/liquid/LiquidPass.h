@@ -1,0 +1,63 @@
+// The liquid's screen-space pass, on the CPU: particle pictures are splatted into a
+// 768 x 1024 coverage image, averaged down to 192 x 256 by the four-tap filter, blurred
+// `iterations` times with growing tap distance, and shaded by a threshold with two
+// outline bands. Neighbouring blobs thus merge into one surface with an edge line.
+//
+// All buffers are allocated once; a frame allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace Game {
+
+struct LiquidLook {
+    int iterations = 3;          // blur passes after the downsampling
+    float blurSpread = 0.6f;     // growth of the tap distance per pass
+    Engine::Color mainColor = Engine::Color::White();     // "_Color"
+    float alphaCutoff = 0.5f;    // "_Cutoff"
+    float stroke = 0.1f;         // "_Stroke": width of the band just inside the edge
+    Engine::Color strokeColor = Engine::Color::White();   // "_StrokeColor"
+    float stroke2 = 0.1f;        // "_Stroke2": width of the next band inwards
+    Engine::Color strokeColor2 = Engine::Color::White();  // "_StrokeColor2"
+};
+
+class LiquidPass {
+public:
+    static constexpr int SourceWidth = 768;
+    static constexpr int SourceHeight = 1024;
+    static constexpr int Width = SourceWidth / 4;
+    static constexpr int Height = SourceHeight / 4;
+
+    LiquidPass();
+
+    // Empties the coverage image (start of a frame).
+    void Clear();
+    // One particle picture: a disc of `radius` pixels (source image) with a soft rim,
+    // blended over what is there (alpha "over" alpha). y grows upwards.
+    void Splat(Engine::Vector2 centerPixels, float radiusPixels, float alpha = 1.0f);
+
+    // Downsample and blur into the field.
+    void Filter(int iterations, float blurSpread);
+    // Turns the field into colours (RGBA bytes, row 0 at the top, `pitch` bytes a row):
+    // below the cut-off clear; then the outline band, the second band, and the body.
+    // Every colour is multiplied by `tint` (the chosen water colour).
+    void Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch) const;
+
+    // Coverage after Filter, row-major from the bottom row, 0..1.
+    const std::vector<float>& Field() const { return field; }
+    float FieldAt(int x, int y) const { return field[static_cast<std::size_t>(y) * Width + x]; }
+    const std::vector<std::uint8_t>& Source() const { return source; }
+
+private:
+    void Downsample();
+    void BlurPass(float distance);
+
+    std::vector<std::uint8_t> source;  // coverage 0..255, SourceWidth x SourceHeight, bottom row first
+    std::vector<float> field;          // Width x Height
+    std::vector<float> scratch;        // same size, between the two halves of a blur pass
+};
+
+}  // namespace Game

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "game/liquid/LiquidPass.h"
+
+using namespace Game;
+using Engine::Color;
+
+namespace {
+
+// Fills one 4 x 4 source block (one field texel after the downsample) with full coverage.
+void FillBlock(LiquidPass& pass, int bx, int by) {
+    for (int y = by * 4; y < by * 4 + 4; ++y) {
+        for (int x = bx * 4; x < bx * 4 + 4; ++x) pass.Splat({x + 0.5f, y + 0.5f}, 0.6f);
+    }
+}
+
+TEST(LiquidPass, WithoutBlurOnlyTheFourTapDownsampleRuns) {
+    LiquidPass pass;
+    FillBlock(pass, 10, 20);
+    pass.Filter(0, 0.6f);
+    EXPECT_NEAR(pass.FieldAt(10, 20), 1.0f, 1e-6);
+    EXPECT_NEAR(pass.FieldAt(11, 20), 0.0f, 1e-6);
+    EXPECT_NEAR(pass.FieldAt(10, 21), 0.0f, 1e-6);
+    const double total = std::accumulate(pass.Field().begin(), pass.Field().end(), 0.0);
+    EXPECT_NEAR(total, 1.0, 1e-5);
+}
+
+TEST(LiquidPass, BlurTapsSpreadByTheDistanceOfEachPass) {
+    LiquidPass pass;
+    FillBlock(pass, 100, 100);
+    pass.Filter(1, 0.6f);  // one pass at d = 0.5: the 1-2-1 kernel in both directions
+    EXPECT_NEAR(pass.FieldAt(100, 100), 0.25f, 1e-6);
+    EXPECT_NEAR(pass.FieldAt(101, 100), 0.125f, 1e-6);
+    EXPECT_NEAR(pass.FieldAt(99, 101), 0.0625f, 1e-6);
+    EXPECT_NEAR(pass.FieldAt(102, 100), 0.0f, 1e-6);
+
+    pass.Clear();
+    FillBlock(pass, 100, 100);
+    pass.Filter(2, 0.6f);  // second pass at d = 1.1 reaches two texels further
+    EXPECT_GT(pass.FieldAt(103, 100), 0.0f);
+    EXPECT_NEAR(pass.FieldAt(105, 100), 0.0f, 1e-6);
+    const double total = std::accumulate(pass.Field().begin(), pass.Field().end(), 0.0);
+    EXPECT_NEAR(total, 1.0, 1e-4) << "the blur keeps the amount of liquid";
+}
+
+TEST(LiquidPass, SurfaceEdgeLiesWhereTheCutOffSays) {
+    // Left half full, right half empty: after the symmetric blur the half-way value sits
+    // exactly on the border, so a 0.5 cut-off keeps texel 95 and drops texel 96.
+    LiquidPass pass;
+    for (int y = 0; y < LiquidPass::SourceHeight; ++y) {
+        for (int x = 0; x < LiquidPass::SourceWidth / 2; ++x) pass.Splat({x + 0.5f, y + 0.5f}, 0.6f);
+    }
+    pass.Filter(3, 0.6f);
+    std::vector<std::uint8_t> rgba(LiquidPass::Width * LiquidPass::Height * 4);
+    LiquidLook look;
+    look.stroke = look.stroke2 = 0;
+    pass.Shade(look, Color::White(), rgba.data(), LiquidPass::Width * 4);
+    const int row = 128 * LiquidPass::Width * 4;
+    EXPECT_EQ(rgba[row + 95 * 4 + 3], 255);
+    EXPECT_EQ(rgba[row + 96 * 4 + 3], 0);
+    EXPECT_EQ(rgba[row + 60 * 4 + 3], 255);
+    EXPECT_EQ(rgba[row + 130 * 4 + 3], 0);
+
+    look.alphaCutoff = 0.9f;  // a higher cut-off pulls the edge inwards
+    pass.Shade(look, Color::White(), rgba.data(), LiquidPass::Width * 4);
+    EXPECT_EQ(rgba[row + 95 * 4 + 3], 0);
+}
+
+TEST(LiquidPass, OutlineBandsHaveTheirWidthsAndColours) {
+    // A ramp of coverage from 0 at the left to 1 at the right: each band covers the
+    // share of the width its stroke gives.
+    LiquidPass pass;
+    for (int y = 0; y < LiquidPass::SourceHeight; ++y) {
+        for (int x = 0; x < LiquidPass::SourceWidth; ++x) {
+            pass.Splat({x + 0.5f, y + 0.5f}, 0.6f, static_cast<float>(x) / LiquidPass::SourceWidth);
+        }
+    }
+    pass.Filter(3, 0.6f);
+    LiquidLook look;
+    look.alphaCutoff = 0.3f;
+    look.stroke = 0.1f;
+    look.strokeColor = Color(1, 0, 0, 1);
+    look.stroke2 = 0.2f;
+    look.strokeColor2 = Color(0, 1, 0, 1);
+    look.mainColor = Color(0, 0, 1, 1);
+    std::vector<std::uint8_t> rgba(LiquidPass::Width * LiquidPass::Height * 4);
+    pass.Shade(look, Color(1, 1, 1, 0.5f), rgba.data(), LiquidPass::Width * 4);
+
+    int clear = 0, red = 0, green = 0, blue = 0;
+    const std::uint8_t* rowPixels = rgba.data() + 128 * LiquidPass::Width * 4;
+    for (int x = 0; x < LiquidPass::Width; ++x) {
+        const std::uint8_t* p = rowPixels + x * 4;
+        if (p[3] == 0) {
+            ++clear;
+        } else {
+            EXPECT_EQ(p[3], 128) << "the tint's alpha reaches every band";
+            red += p[0] == 255;
+            green += p[1] == 255;
+            blue += p[2] == 255;
+        }
+    }
+    EXPECT_NEAR(clear, 0.3 * LiquidPass::Width, 2);
+    EXPECT_NEAR(red, 0.1 * LiquidPass::Width, 2);
+    EXPECT_NEAR(green, 0.2 * LiquidPass::Width, 2);
+    EXPECT_NEAR(blue, 0.4 * LiquidPass::Width, 2);
+}
+
+TEST(LiquidPass, SplatsBlendAndStayInsideTheImage) {
+    LiquidPass pass;
+    pass.Splat({-10, -10}, 30);  // partly outside: clipped, no crash
+    pass.Splat({LiquidPass::SourceWidth + 5.0f, 100}, 20);
+    pass.Splat({400, 500}, 10, 0.5f);
+    pass.Splat({400, 500}, 10, 0.5f);
+    const auto& src = pass.Source();
+    EXPECT_NEAR(src[500 * LiquidPass::SourceWidth + 400], 191, 1) << "two halves over each other: 0.75";
+    EXPECT_EQ(src[0], 255);
+}
+
+}  // namespace
