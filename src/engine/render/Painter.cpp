@@ -25,10 +25,8 @@ SDL_Color ToSdl(Color c) { return {Color::ToByte(c.r), Color::ToByte(c.g), Color
 
 void Painter::Begin(SDL_Renderer* renderer_, int width, int height) {
     Flush();
-    if (renderer_ != renderer) {
-        SDL_RendererInfo info;
-        softwareRenderer = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    }
+    SDL_RendererInfo info;  // asked each time: a reopened display may reuse the address
+    softwareRenderer = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     renderer = renderer_;
     targetWidth = width;
     targetHeight = height;

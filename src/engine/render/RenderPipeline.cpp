@@ -111,10 +111,11 @@ void RenderPipeline::RenderFrame(Scene& scene) {
     s.warnedClosed = false;
     s.lastScene = &scene;
     if (!s.hookInstalled) {
-        // A screenshot after Present draws the same scene again (nothing has moved).
+        // A screenshot after Present draws the same scene again (nothing has moved). Only
+        // while that scene is still the active one: a scene gone since is not touched.
         Display::SetRedrawHook([] {
             auto& state = State();
-            if (state.lastScene) RenderFrame(*state.lastScene);
+            if (state.lastScene && state.lastScene == &Scene::Active()) RenderFrame(*state.lastScene);
         });
         s.hookInstalled = true;
     }
