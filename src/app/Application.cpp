@@ -103,12 +103,12 @@ int Run(const Options& options) {
         }
     }
 
-    // Headless runs are silent by design: SDL's dummy driver, unless the caller chose one.
-    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!Engine::Display::Init(options.headless, options.width, options.height, "Inkbloom")) {
         return Fail("no display could be opened (try --headless)", 3);
     }
-    Engine::Audio::Init();
+    // Headless runs stay silent: sources then follow the game clock, so a run at the
+    // fixed 60 fps clock behaves the same however fast the machine steps it.
+    if (!options.headless) Engine::Audio::Init();
     Engine::Input::SetScreenSize(Engine::Display::Width(), Engine::Display::Height());
     Engine::Time::Reset();
 
