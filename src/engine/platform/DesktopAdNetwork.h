@@ -126,6 +126,7 @@ public:
     bool CloseUnlocked() const;
     bool BannerVisible() const { return bannerLoaded && !bannerHidden; }
     bool BannerLoaded() const { return bannerLoaded; }
+    IronSourceBannerPosition BannerPosition() const { return bannerPosition; }
     // Load requests that reached the network (including those it ignored).
     int InterstitialLoadRequests() const { return interstitialLoadRequests; }
     int BannerLoadRequests() const { return bannerLoadRequests; }
