@@ -195,7 +195,11 @@ void Image::DrawFilled(UIDrawContext& context, const Rect& r, Color tint, Textur
         along = std::fmod(std::fmod(along, 360.0f) + 360.0f, 360.0f);
         if (along > 0 && along < std::fabs(sweep)) passed[passedCount++] = {along, corner};
     }
-    std::sort(passed.begin(), passed.begin() + passedCount, [](const auto& a, const auto& b) { return a.first < b.first; });
+    // At most four entries: a plain insertion sort (std::sort here trips a false
+    // array-bounds warning in GCC 12 at -O3).
+    for (int i = 1; i < passedCount; ++i) {
+        for (int j = i; j > 0 && passed[j].first < passed[j - 1].first; --j) std::swap(passed[j], passed[j - 1]);
+    }
     for (int i = 0; i < passedCount; ++i) points[count++] = passed[i].second;
     points[count++] = EdgePoint(r, start + sweep);
 
