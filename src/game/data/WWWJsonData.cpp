@@ -17,8 +17,12 @@ INKBLOOM_REGISTER_COMPONENT(WWWJsonData, nullptr);
 namespace {
 std::string Join(const std::vector<int>& values) {
     std::string text = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
-    return text + "]";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(values[i]);
+    }
+    text += ']';
+    return text;
 }
 }  // namespace
 
