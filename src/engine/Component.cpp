@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/HookCall.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -29,16 +30,12 @@ void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
     if (!owner || !owner->ActiveInHierarchy() || !awoken || destroying) return;
-    try {
-        if (value && !enabledCalled) {
-            enabledCalled = true;
-            OnEnable();
-        } else if (!value && enabledCalled) {
-            enabledCalled = false;
-            OnDisable();
-        }
-    } catch (const std::exception& e) {
-        Log::Error(TypeName() + (value ? ".OnEnable" : ".OnDisable") + " on '" + Name() + "' failed: " + e.what());
+    if (value && !enabledCalled) {
+        enabledCalled = true;
+        CallHook(this, "OnEnable", [this] { OnEnable(); });
+    } else if (!value && enabledCalled) {
+        enabledCalled = false;
+        CallHook(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 

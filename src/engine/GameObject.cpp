@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/Component.h"
+#include "engine/HookCall.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -11,14 +12,6 @@ namespace Engine {
 namespace {
 GameObject::LayerChangedHook layerChangedHook = nullptr;
 
-template <class Fn>
-void RunHook(Component* c, const char* hook, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(c->TypeName() + "." + hook + " on '" + c->Name() + "' failed: " + e.what());
-    }
-}
 }  // namespace
 
 GameObject::GameObject(Scene* owner, std::string objectName) : scene(owner), name(std::move(objectName)) {}
@@ -51,10 +44,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     scene->Register(c);
     if (!activeInHierarchy || destroying) return;  // Awake waits until the object is first active
     c->awoken = true;
-    RunHook(c, "Awake", [c] { c->Awake(); });
+    CallHook(c, "Awake", [c] { c->Awake(); });
     if (c->IsAlive() && c->enabled && activeInHierarchy && !c->enabledCalled) {
         c->enabledCalled = true;
-        RunHook(c, "OnEnable", [c] { c->OnEnable(); });
+        CallHook(c, "OnEnable", [c] { c->OnEnable(); });
     }
 }
 
@@ -89,7 +82,7 @@ void GameObject::RefreshHierarchyActivity() {
             if (!c) continue;
             if (c->enabledCalled && !o->activeInHierarchy) {
                 c->enabledCalled = false;
-                RunHook(c, "OnDisable", [c] { c->OnDisable(); });
+                CallHook(c, "OnDisable", [c] { c->OnDisable(); });
             }
             // Routines die with their object's activity.
             if (Component* alive = cref.Get()) scene->Routines().StopAll(alive);
@@ -105,12 +98,12 @@ void GameObject::RefreshHierarchyActivity() {
             if (!c || !o->activeInHierarchy) continue;
             if (!c->awoken) {
                 c->awoken = true;
-                RunHook(c, "Awake", [c] { c->Awake(); });
+                CallHook(c, "Awake", [c] { c->Awake(); });
             }
             c = cref.Get();
             if (c && c->enabled && !c->enabledCalled && o->activeInHierarchy) {
                 c->enabledCalled = true;
-                RunHook(c, "OnEnable", [c] { c->OnEnable(); });
+                CallHook(c, "OnEnable", [c] { c->OnEnable(); });
             }
         }
     }

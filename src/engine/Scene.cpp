@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/Component.h"
+#include "engine/HookCall.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -13,17 +14,6 @@ namespace Engine {
 namespace {
 Scene* activeScene = nullptr;
 
-// A failing hook is reported and the frame carries on: one broken behaviour must not stop the game.
-template <class Fn>
-void SafeHook(Component* c, const char* hook, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(c->TypeName() + "." + hook + " on '" + c->Name() + "' failed: " + e.what());
-    } catch (...) {
-        Log::Error(c->TypeName() + "." + hook + " on '" + c->Name() + "' failed");
-    }
-}
 
 void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
     out.push_back(root);
@@ -103,7 +93,7 @@ void Scene::RunPendingStarts() {
         Component* c = components[i];
         if (c && !c->started && !c->destroying && c->enabledCalled) {
             c->started = true;
-            SafeHook(c, "Start", [c] { c->Start(); });
+            CallHook(c, "Start", [c] { c->Start(); });
         }
     }
     --passDepth;
@@ -132,7 +122,7 @@ void Scene::Step(float deltaSeconds) {
         Time::inFixedTimeStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
         ForEachLive([](Component* c) {
-            if (c->started) SafeHook(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+            if (c->started) CallHook(c, "FixedUpdate", [c] { c->FixedUpdate(); });
         });
         for (SceneSystem* s : std::vector<SceneSystem*>(systems)) s->FixedStep(Time::fixedDeltaTime);
         routines.StepFixed();
@@ -143,11 +133,11 @@ void Scene::Step(float deltaSeconds) {
 
     RunPendingStarts();
     ForEachLive([](Component* c) {
-        if (c->started) SafeHook(c, "Update", [c] { c->Update(); });
+        if (c->started) CallHook(c, "Update", [c] { c->Update(); });
     });
     routines.StepFrame();
     ForEachLive([](Component* c) {
-        if (c->started) SafeHook(c, "LateUpdate", [c] { c->LateUpdate(); });
+        if (c->started) CallHook(c, "LateUpdate", [c] { c->LateUpdate(); });
     });
     for (SceneSystem* s : std::vector<SceneSystem*>(systems)) s->FrameEnd();
 
@@ -218,9 +208,9 @@ void Scene::DestroyComponentNow(Component* c) {
     c->destroying = true;
     if (c->enabledCalled) {
         c->enabledCalled = false;
-        SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
+        CallHook(c, "OnDisable", [c] { c->OnDisable(); });
     }
-    if (c->awoken) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+    if (c->awoken) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
     routines.StopAll(c);
     c->MarkDestroyed();
     if (c->sceneSlot >= 0 && static_cast<std::size_t>(c->sceneSlot) < components.size()) components[c->sceneSlot] = nullptr;
@@ -248,14 +238,14 @@ void Scene::DestroyObjectNow(GameObject* root) {
         Component* c = ref.Get();
         if (c && c->enabledCalled) {
             c->enabledCalled = false;
-            SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
+            CallHook(c, "OnDisable", [c] { c->OnDisable(); });
         }
     }
     for (auto& ref : hooks) {
         Component* c = ref.Get();
         if (c && c->awoken && !c->destroying) {
             c->destroying = true;
-            SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+            CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     }
 
@@ -338,13 +328,13 @@ void Scene::AddSystem(SceneSystem* system) {
 void Scene::RemoveSystem(SceneSystem* system) { std::erase(systems, system); }
 
 void Scene::BroadcastApplicationPause(bool paused) {
-    ForEachLive([paused](Component* c) { SafeHook(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); }); });
+    ForEachLive([paused](Component* c) { CallHook(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); }); });
 }
 void Scene::BroadcastApplicationFocus(bool focused) {
-    ForEachLive([focused](Component* c) { SafeHook(c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); }); });
+    ForEachLive([focused](Component* c) { CallHook(c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); }); });
 }
 void Scene::BroadcastApplicationQuit() {
-    ForEachLive([](Component* c) { SafeHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); }); });
+    ForEachLive([](Component* c) { CallHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); }); });
 }
 
 void Destroy(Object* target, float delay) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/GameObject.h"
+#include "engine/HookCall.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider2D.h"
@@ -39,16 +40,6 @@ Collider2D* ColliderOf(const b2Fixture* f) {
 
 Affine2D RigidFrame(const Transform& t) { return Affine2D::Rigid(t.Position(), t.Rotation2D() * Deg2Rad); }
 
-template <class Fn>
-void RunHook(Component* c, const char* hook, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(c->TypeName() + "." + hook + " on '" + c->Name() + "' failed: " + e.what());
-    } catch (...) {
-        Log::Error(c->TypeName() + "." + hook + " on '" + c->Name() + "' failed");
-    }
-}
 
 struct Receiver {
     Ref<Component> component;
@@ -611,14 +602,14 @@ Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool enter, const 
 void Invoke(Component* comp, bool enter, bool trigger, Collider2D* other, const Collision2D& collision) {
     if (trigger) {
         if (enter) {
-            RunHook(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(other); });
+            CallHook(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(other); });
         } else {
-            RunHook(comp, "OnTriggerExit2D", [&] { comp->OnTriggerExit2D(other); });
+            CallHook(comp, "OnTriggerExit2D", [&] { comp->OnTriggerExit2D(other); });
         }
     } else if (enter) {
-        RunHook(comp, "OnCollisionEnter2D", [&] { comp->OnCollisionEnter2D(collision); });
+        CallHook(comp, "OnCollisionEnter2D", [&] { comp->OnCollisionEnter2D(collision); });
     } else {
-        RunHook(comp, "OnCollisionExit2D", [&] { comp->OnCollisionExit2D(collision); });
+        CallHook(comp, "OnCollisionExit2D", [&] { comp->OnCollisionExit2D(collision); });
     }
 }
 }  // namespace
