@@ -14,6 +14,11 @@
 #include "engine/render/Display.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 namespace {
@@ -413,6 +418,50 @@ void DesktopAdNetwork::DrawOverlay(Painter& painter) const {
 
 // --- the driver ---
 
+void DesktopAdNetworkDriver::Awake() {
+    Scene* scene = gameObject()->GetScene();
+    GameObject* root = scene->CreateGameObject("DesktopAdNetwork Cover", nullptr, std::make_unique<RectTransform>());
+    root->SetSurvivesSceneChange(true);
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;  // canvas units are pixels
+    root->AddComponent<Canvas>()->SetSortingOrder(ShieldSortingOrder);
+    auto cover = [&](const char* name) {
+        GameObject* go = scene->CreateGameObject(name, root->transform(), std::make_unique<RectTransform>());
+        go->AddComponent<Image>()->color = Color::Clear();
+        go->SetActive(false);
+        return go;
+    };
+    GameObject* full = cover("FullScreen");
+    static_cast<RectTransform*>(full->transform())->StretchToParent();
+    bannerCover = cover("Banner");
+    fullScreenCover = full;
+    shield = root;
+}
+
+void DesktopAdNetworkDriver::OnDestroy() {
+    if (shield) DestroyImmediate(shield.Get());
+}
+
+void DesktopAdNetworkDriver::RefreshCovers() {
+    auto n = network.lock();
+    const bool fullScreen = n && n->Showing() != DesktopAdNetwork::FullScreen::None;
+    const bool banner = n && n->BannerVisible() && !fullScreen;
+    if (fullScreenCover && fullScreenCover->ActiveSelf() != fullScreen) fullScreenCover->SetActive(fullScreen);
+    if (bannerCover) {
+        if (banner) {
+            auto* rt = static_cast<RectTransform*>(bannerCover->transform());
+            const float height = DesktopAdNetwork::LayoutFor(static_cast<float>(Screen::width),
+                                                             static_cast<float>(Screen::height)).banner.height;
+            const bool top = n->BannerPosition() == IronSourceBannerPosition::TOP;
+            rt->SetAnchors({0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f});
+            rt->SetPivot({0.5f, top ? 1.0f : 0.0f});
+            rt->SetAnchoredPosition({0, 0});
+            rt->SetSizeDelta({0, height});
+        }
+        if (bannerCover->ActiveSelf() != banner) bannerCover->SetActive(banner);
+    }
+}
+
 void DesktopAdNetworkDriver::OnEnable() {
     overlayId = RenderPipeline::overlayPasses.Add(
         [this](Painter& painter) {
@@ -423,6 +472,7 @@ void DesktopAdNetworkDriver::OnEnable() {
 
 void DesktopAdNetworkDriver::Update() {
     if (auto n = network.lock()) n->Tick(Time::unscaledDeltaTime);
+    RefreshCovers();
 }
 
 void DesktopAdNetworkDriver::OnDisable() {

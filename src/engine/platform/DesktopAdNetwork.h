@@ -175,18 +175,35 @@ private:
     Ref<DesktopAdNetworkDriver> driver;
 };
 
-// Ticks the network each frame and draws it in the overlay passes.
+// Ticks the network each frame and draws it in the overlay passes. While an ad or the
+// banner is on screen, an invisible canvas above every other canvas covers it, so the
+// UI under the ad gets no touches and the game sees them as touches on the UI (as it
+// would with the real ad drawn over the game).
 class DesktopAdNetworkDriver final : public Component {
 public:
+    static constexpr int ShieldSortingOrder = 1 << 20;
+
     void Attach(std::weak_ptr<DesktopAdNetwork> target) { network = std::move(target); }
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
+    void LateUpdate() override { RefreshCovers(); }  // shows asked for in this frame's Updates
     void OnDisable() override;
+    void OnDestroy() override;
     std::string TypeName() const override { return "DesktopAdNetworkDriver"; }
 
+    // The covers (tests): active while the full-screen ad / the banner shows.
+    GameObject* FullScreenCover() const { return fullScreenCover.Get(); }
+    GameObject* BannerCover() const { return bannerCover.Get(); }
+
 private:
+    void RefreshCovers();
+
     std::weak_ptr<DesktopAdNetwork> network;
     int overlayId = 0;
+    Ref<GameObject> shield;
+    Ref<GameObject> fullScreenCover;
+    Ref<GameObject> bannerCover;
 };
 
 }  // namespace Engine

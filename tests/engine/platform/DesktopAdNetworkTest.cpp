@@ -9,6 +9,12 @@
 #include "engine/platform/DesktopAdNetwork.h"
 #include "engine/platform/IronSource.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "support/SceneFixture.h"
 
 using namespace Engine;
@@ -58,6 +64,8 @@ protected:
         Input::SetScreenSize(360, 640);
     }
     ~AdNetworkTest() override {
+        Screen::width = savedWidth;
+        Screen::height = savedHeight;
         Settings::Clear();
         Input::Reset();
         Log::SetEchoToStderr(true);
@@ -82,6 +90,8 @@ protected:
     static Vector2 Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
     DesktopAdNetwork::Layout Layout() const { return DesktopAdNetwork::LayoutFor(360, 640); }
 
+    const int savedWidth = Screen::width;
+    const int savedHeight = Screen::height;
     EventJournal journal;
     std::shared_ptr<DesktopAdNetwork> network = std::make_shared<DesktopAdNetwork>();
 };
@@ -264,6 +274,52 @@ TEST_F(AdNetworkDrawing, PlaceholderAndBannerAreDrawnOverTheScene) {
     EXPECT_TRUE(RenderTest::Near(image->AtScreen(close.x + 2, close.y + 2), {242, 242, 242, 255}, 4));
     EXPECT_TRUE(RenderTest::Near(image->AtScreen(layout.creative.x + 2, layout.creative.y + 2), {115, 77, 191, 255}, 6));
     EXPECT_NE(image->AtScreen(180, 400), RenderTest::Blue);
+}
+
+}  // namespace
+
+namespace {
+
+class AdNetworkCover : public AdNetworkTest {};
+
+TEST_F(AdNetworkCover, TheAdAndTheBannerCoverTheUiUnderThem) {
+    // The game's UI: one full-screen image that takes touches.
+    Screen::width = 360;
+    Screen::height = 640;
+    GameObject* canvasObject = GameObject::Create("Canvas", nullptr, std::make_unique<RectTransform>());
+    canvasObject->AddComponent<CanvasScaler>()->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+    canvasObject->AddComponent<Canvas>();
+    GameObject* under = GameObject::Create("picUnder", canvasObject->transform(), std::make_unique<RectTransform>());
+    static_cast<RectTransform*>(under->transform())->StretchToParent();
+    Graphic* game = under->AddComponent<Image>();
+
+    Start(true);
+    StepSeconds(0.6f);
+    EventSystem* events = EventSystem::current();
+    ASSERT_NE(events, nullptr);
+    auto topAt = [&](Vector2 p) { return events->Raycast(p); };
+    const Vector2 middle{180, 320}, bottom{180, 10};
+    EXPECT_EQ(topAt(middle), game) << "no ad: the game's UI is on top";
+
+    network->showRewardedVideo();
+    StepFrames(1);
+    auto* driver = scene.FindObjectOfType<DesktopAdNetworkDriver>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(driver->FullScreenCover()->ActiveSelf());
+    EXPECT_NE(topAt(middle), game);
+    EXPECT_NE(topAt(Centre(Layout().closeButton)), game);
+    Tap(Centre(Layout().closeButton));
+    EXPECT_FALSE(driver->FullScreenCover()->ActiveSelf());
+    EXPECT_EQ(topAt(middle), game);
+
+    network->loadBanner(IronSourceBannerSize::BANNER, IronSourceBannerPosition::BOTTOM);
+    StepSeconds(0.6f);
+    EXPECT_TRUE(driver->BannerCover()->ActiveSelf());
+    EXPECT_NE(topAt(bottom), game) << "the banner strip is over the game";
+    EXPECT_EQ(topAt(middle), game);
+    network->hideBanner();
+    StepFrames(1);
+    EXPECT_EQ(topAt(bottom), game);
 }
 
 }  // namespace

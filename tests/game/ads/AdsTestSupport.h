@@ -18,6 +18,7 @@
 #include "engine/DataPaths.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DesktopAdNetwork.h"
 #include "engine/platform/DesktopJavaBridge.h"
 #include "engine/platform/DesktopPublisherSdk.h"
@@ -130,6 +131,7 @@ protected:
         Engine::JavaBridge::Set(bridge);
         Engine::IronSource::SetAgent(network);
         network->SetInteractive(false);
+        Engine::Input::Reset();
         ResetAdsState();
     }
     ~AdsFixture() override {
@@ -137,6 +139,7 @@ protected:
         Engine::IronSource::SetAgent(nullptr);
         Engine::JavaBridge::Set(nullptr);
         Engine::Settings::Clear();
+        Engine::Input::Reset();
         Engine::PlayerPrefs::Close();
         Engine::DataPaths::SetUserDataDir({});
         Engine::Log::SetEchoToStderr(true);
