@@ -189,7 +189,6 @@ void EventSystem::Process() {
             if (!s) continue;
             if (touch.phase != TouchPhase::Began) s->lastPosition = s->pressPosition = touch.position;
         }
-        s->seenFrame = frame;
         switch (touch.phase) {
             case TouchPhase::Began:
                 Begin(*s, touch.position);
@@ -207,6 +206,7 @@ void EventSystem::Process() {
                 End(*s, touch.position, touch.phase == TouchPhase::Canceled);
                 break;
         }
+        s->seenFrame = frame;  // after Begin, which starts the state afresh
     }
     // Touches that are gone are forgotten (their end was seen in an earlier frame).
     for (auto& s : touches) {

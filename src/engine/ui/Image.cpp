@@ -12,11 +12,12 @@ namespace Engine {
 namespace {
 
 Image::Type ReadType(FieldReader& f) {
-    const std::string v = f.String("type", "Simple");
+    // "type" names the component in a template, so the image's kind is "imageType".
+    const std::string v = f.String("imageType", "Simple");
     if (v == "Simple") return Image::Type::Simple;
     if (v == "Sliced") return Image::Type::Sliced;
     if (v == "Filled") return Image::Type::Filled;
-    f.Fail("type", "expected Simple, Sliced or Filled");
+    f.Fail("imageType", "expected Simple, Sliced or Filled");
 }
 
 Image::FillMethod ReadFillMethod(FieldReader& f) {

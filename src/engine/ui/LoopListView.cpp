@@ -192,8 +192,8 @@ void LoopListView::VisibleRange(int& first, int& last) const {
     const RectTransform* view = scroll ? scroll->ViewportRect() : nullptr;
     if (!content || !view || itemCount <= 0) return;
     const float step = RowStep();
-    if (step <= 0) {
-        last = 0;  // the first row tells the height
+    if (rowHeight <= 0 || step <= 0) {
+        last = 0;  // the first row made tells the height
         return;
     }
     const float top = content->AnchoredPosition().y - topPadding;
@@ -218,19 +218,24 @@ void LoopListView::UpdateShown(bool force) {
         }
     }
     std::erase_if(shown, [](const Ref<LoopListViewItem>& r) { return !r; });
+    bool learnedHeight = false;
     for (int index = first; index <= last; ++index) {
         const bool present = std::any_of(shown.begin(), shown.end(), [index](const Ref<LoopListViewItem>& r) { return r->itemIndex == index; });
         if (present) continue;
+        const bool heightUnknown = rowHeight <= 0;
         LoopListViewItem* item = Request(index);
         if (!item) continue;
         const auto at = std::find_if(shown.begin(), shown.end(), [index](const Ref<LoopListViewItem>& r) { return r->itemIndex > index; });
         shown.insert(at, Ref<LoopListViewItem>(item));
-        if (rowHeight > 0 && index == first && last == first) {
-            // The first row just told the row height: the range may be wider now.
-            int f2 = 0, l2 = -1;
-            VisibleRange(f2, l2);
-            last = l2;
+        if (heightUnknown && rowHeight > 0) {
+            learnedHeight = true;
+            break;
         }
+    }
+    if (learnedHeight) {
+        // The first row told the row height: now the real range can be worked out.
+        UpdateShown(false);
+        return;
     }
     HideSpares();
     if (const RectTransform* content = Content()) lastScroll = content->AnchoredPosition().y;

@@ -33,38 +33,39 @@ INKBLOOM_REGISTER_COMPONENT(RectTransform, [](RectTransform& t, FieldReader& f) 
 RectTransform::~RectTransform() = default;
 
 void RectTransform::SetAnchorMin(Vector2 value) {
-    if (localSetFromOutside) UpdateLayout();  // a direct position is read against the old anchors
     anchorMin = value;
-    MarkLayoutDirty();
+    Changed();
 }
 void RectTransform::SetAnchorMax(Vector2 value) {
-    if (localSetFromOutside) UpdateLayout();
     anchorMax = value;
-    MarkLayoutDirty();
+    Changed();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-    if (localSetFromOutside) UpdateLayout();
     anchorMin = min;
     anchorMax = max;
-    MarkLayoutDirty();
+    Changed();
 }
 void RectTransform::SetPivot(Vector2 value) {
-    if (localSetFromOutside) UpdateLayout();
     pivot = value;
-    MarkLayoutDirty();
+    Changed();
 }
 Vector2 RectTransform::AnchoredPosition() const {
-    if (localSetFromOutside) UpdateLayout();
+    if (localSetFromOutside || driver) UpdateLayout();
     return anchoredPosition;
 }
 void RectTransform::SetAnchoredPosition(Vector2 value) {
     anchoredPosition = value;
     localSetFromOutside = false;  // the later write wins
-    MarkLayoutDirty();
+    Changed();
 }
+Vector2 RectTransform::SizeDelta() const {
+    if (driver) UpdateLayoutFromParent();  // the canvas's size follows the screen
+    return sizeDelta;
+}
+
 void RectTransform::SetSizeDelta(Vector2 value) {
     sizeDelta = value;
-    MarkLayoutDirty();
+    Changed();
 }
 
 Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - Times(sizeDelta, pivot); }
@@ -73,18 +74,23 @@ Vector2 RectTransform::OffsetMax() const { return AnchoredPosition() + Times(siz
 void RectTransform::SetOffsetMin(Vector2 value) {
     const Vector2 change = value - OffsetMin();
     sizeDelta -= change;
-    SetAnchoredPosition(AnchoredPosition() + Times(change, Vector2{1, 1} - pivot));
+    anchoredPosition = AnchoredPosition() + Times(change, Vector2{1, 1} - pivot);
+    Changed();
 }
 void RectTransform::SetOffsetMax(Vector2 value) {
     const Vector2 change = value - OffsetMax();
     sizeDelta += change;
-    SetAnchoredPosition(AnchoredPosition() + Times(change, pivot));
+    anchoredPosition = AnchoredPosition() + Times(change, pivot);
+    Changed();
 }
 
 void RectTransform::StretchToParent() {
-    SetAnchors({0, 0}, {1, 1});
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
     sizeDelta = {};
-    SetAnchoredPosition({});
+    anchoredPosition = {};
+    localSetFromOutside = false;
+    Changed();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -96,7 +102,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     } else {
         sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
     }
-    MarkLayoutDirty();
+    Changed();
 }
 
 Rect RectTransform::rect() const {
@@ -147,9 +153,18 @@ void RectTransform::SetLayoutDriver(LayoutDriver* value) {
     MarkLayoutDirty();
 }
 
-void RectTransform::MarkChildrenDirty() const {
+void RectTransform::Changed() {
+    layoutDirty = true;
+    UpdateLayout();
+}
+
+void RectTransform::RelayoutChildren() const {
     for (Transform* child : Children()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->layoutDirty = true;
+        if (auto* rt = dynamic_cast<RectTransform*>(child)) {
+            rt->layoutDirty = true;
+            rt->layoutParent = this;
+            rt->Recompute();
+        }
     }
 }
 
@@ -182,10 +197,8 @@ void RectTransform::Recompute() const {
         localSetFromOutside = false;
     }
     const Rect newRect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-    if (!(newRect == cachedRect)) {
-        cachedRect = newRect;
-        MarkChildrenDirty();
-    }
+    const bool resized = !(newRect == cachedRect);
+    cachedRect = newRect;
     const Vector2 local = anchorPoint + anchoredPosition;
     appliedLocal = local;
     if (current.x != local.x || current.y != local.y) {
@@ -193,16 +206,23 @@ void RectTransform::Recompute() const {
         const_cast<RectTransform*>(this)->SetLocalPosition({local.x, local.y, current.z});
         applyingLayout = false;
     }
+    // Children hang on this rectangle: they follow it at once.
+    if (resized) RelayoutChildren();
 }
 
 void RectTransform::OnTransformChanged() {
     if (applyingLayout) return;
-    if (Parent() != layoutParent) layoutDirty = true;
+    bool changed = Parent() != layoutParent;
     const Vector3 now = LocalPosition();
     if (now.x != appliedLocal.x || now.y != appliedLocal.y) {
         // Somebody placed the element by its local position: keep that place.
+        appliedLocal = {now.x, now.y};
         localSetFromOutside = true;
+        changed = true;
+    }
+    if (changed) {
         layoutDirty = true;
+        UpdateLayout();
     }
 }
 

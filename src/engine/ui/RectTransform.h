@@ -7,9 +7,9 @@
 //     rt->SetAnchorMin({0, 1}); rt->SetAnchorMax({1, 1});   // stretch along the top
 //     rt->SetPivot({0.5f, 1}); rt->SetSizeDelta({-40, 120}); // 20 in from each side, 120 tall
 //
-// Layout is lazy: a change marks the element dirty and the numbers are worked out when
-// next read (or when the canvas draws). A rectangle whose size changed marks its
-// children; nothing is recomputed while nothing changes.
+// A change is laid out at once, and a rectangle whose size changed lays out its
+// children; nothing is worked out again while nothing changes (a dirty flag guards each
+// element, and the canvas's screen size is checked when its rectangle is read).
 #pragma once
 
 #include <string>
@@ -45,7 +45,7 @@ public:
     void SetPivot(Vector2 value);
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(Vector2 value);
-    Vector2 SizeDelta() const { return sizeDelta; }
+    Vector2 SizeDelta() const;
     void SetSizeDelta(Vector2 value);
 
     // Lower-left corner relative to the lower-left anchor, upper-right corner relative
@@ -88,7 +88,8 @@ protected:
 
 private:
     void MarkLayoutDirty() { layoutDirty = true; }
-    void MarkChildrenDirty() const;
+    void Changed();  // an input of the layout changed: work it out now
+    void RelayoutChildren() const;
     void Recompute() const;
 
     Vector2 anchorMin{0.5f, 0.5f};
@@ -98,7 +99,7 @@ private:
     Vector2 sizeDelta{100, 100};
 
     mutable Rect cachedRect{-50, -50, 100, 100};
-    mutable Vector2 appliedLocal{};              // local x, y the layout last wrote
+    mutable Vector2 appliedLocal{};              // local x, y as last written (by the layout or anyone)
     mutable const Transform* layoutParent = nullptr;
     mutable bool layoutDirty = true;
     mutable bool localSetFromOutside = false;    // localPosition was set directly: derive anchoredPosition

@@ -143,7 +143,8 @@ void ScrollRect::OnBeginDrag(const PointerEventData& data) {
     if (!content) return;
     dragging = true;
     velocity = {};
-    pointerStart = PointerInContentParent(data.position);
+    // From where the finger went down, so the content stays under the finger.
+    pointerStart = PointerInContentParent(data.pressPosition);
     contentStart = content->AnchoredPosition();
 }
 
