@@ -348,8 +348,10 @@ Engine::GameObject* DrawLineManager::SetLine(const std::vector<Engine::Vector2>&
             // Too far: step 0.1 towards it and look at the same point again.
             newPoints.push_back(Towards(last, points[i], 0.1f));
         } else {
-            // Too close: keep the step only where the path runs on straight.
-            if (Angle(points[i] - last, points[i + 1] - points[i]) <= 15.0f)
+            // Too close: keep the step only where the path runs on straight. A point lying
+            // on the last step gives no direction to step in and would only add a dash of
+            // no length, which swaps dashes and gaps from there on: it is dropped.
+            if (d > 0 && Angle(points[i] - last, points[i + 1] - points[i]) <= 15.0f)
                 newPoints.push_back(Towards(last, points[i], 0.1f));
             ++i;
         }

@@ -1,0 +1,666 @@
+// The line drawer driven by a simulated finger: the finger offset, the touch-down point,
+// one-point strokes, blocked segments and the red preview, drawing switched off, the
+// start of the pouring, the hint (dashes, band, pen, tracing), the guide levels, the
+// drawing sound and the hint recorder.
+#include "game/liquid/DrawLineManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "LiquidFixture.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/data/DataModuleManager.h"
+#include "game/data/LevelDataModule.h"
+#include "game/data/PlaySoundManager.h"
+#include "game/data/ResourceManager.h"
+#include "game/level/JsonLinesPrompt.h"
+#include "../data/DataFixtures.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace Game;
+using Engine::PointerAction;
+using Engine::Vector2;
+
+void ExpectNear(Vector2 actual, Vector2 expected, float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+std::shared_ptr<JsonLinesPrompt> Hint(const std::vector<std::vector<Vector2>>& strokes) {
+    auto document = std::make_shared<JsonLinesPrompt>();
+    document->name = "1";
+    for (const auto& stroke : strokes) document->AddLine(stroke);
+    return document;
+}
+
+class DrawLineManagerTest : public LiquidTests::LiquidFixture {
+protected:
+    DrawLineManagerTest() {
+        Engine::GameObject* holder = scene.CreateGameObject("DrawLineManager");
+        drawer = holder->AddComponent<DrawLineManager>();
+        Frame();  // its first frame computes the finger offset
+        drawer->SetIsDrawLineEnable(true);
+    }
+    ~DrawLineManagerTest() override { DrawLineManager::SetRecordHints(false); }
+
+    // The raw touch that the drawer turns into this level point.
+    Vector2 RawFor(Vector2 level) const {
+        const Engine::Vector3 pixels = camera->WorldToScreenPoint({level.x, level.y, 0});
+        return {pixels.x, pixels.y - drawer->OffsetTouchPos().y};
+    }
+    void Down(Vector2 level) {
+        Engine::Input::BeginFrame();
+        finger = RawFor(level);
+        Engine::Input::SimulateMouse(PointerAction::Down, finger);
+        scene.Step(Dt);
+    }
+    void Move(Vector2 level) {
+        Engine::Input::BeginFrame();
+        finger = RawFor(level);
+        Engine::Input::SimulateMouse(PointerAction::Move, finger);
+        scene.Step(Dt);
+    }
+    void Up() {
+        Engine::Input::BeginFrame();
+        Engine::Input::SimulateMouse(PointerAction::Up, finger);
+        scene.Step(Dt);
+    }
+    void Stroke(const std::vector<Vector2>& points) {
+        Down(points.front());
+        for (std::size_t i = 1; i < points.size(); ++i) Move(points[i]);
+        Up();
+    }
+    int LinesInScene() const { return static_cast<int>(scene.FindObjectsOfType<GameLine>().size()); }
+
+    DrawLineManager* drawer = nullptr;
+    LiquidTests::EventRecorder recorder;
+    Vector2 finger;
+};
+
+// ---- set-up and the finger offset ----
+
+TEST_F(DrawLineManagerTest, CreationPublishesItselfAndPreparesTheHiddenRedPreview) {
+    EXPECT_EQ(DrawLineManager::Instance.Get(), drawer);
+    Engine::LineRenderer* preview = drawer->PreviewLine();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->gameObject()->Name(), "Line");
+    EXPECT_EQ(preview->transform()->Parent(), drawer->transform());
+    EXPECT_FALSE(preview->Enabled());
+    EXPECT_EQ(preview->startColor, Engine::Color::Red());
+    EXPECT_FLOAT_EQ(preview->startWidth, 0.04f);
+    EXPECT_EQ(preview->PositionCount(), 2);
+    EXPECT_FALSE(drawer->IsRecordLinePoint());
+    EXPECT_TRUE(drawer->StopHolding());
+    EXPECT_TRUE(drawer->IsFirstDrawLine());
+    EXPECT_TRUE(LevelHooks::IsDrawLineEnable()) << "the out-of-bounds obstacle reads it through the level hooks";
+    drawer->SetIsDrawLineEnable(false);
+    EXPECT_FALSE(LevelHooks::IsDrawLineEnable());
+}
+
+struct OffsetCase {
+    const char* name;
+    int screenHeight;
+    float offsetPiexl;
+    float expected;
+};
+
+class FingerOffsetTest : public LiquidTests::LiquidFixture, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(FingerOffsetTest, TheLineIsDrawnAboveTheFingerInProportionToTheScreen) {
+    Engine::Screen::height = GetParam().screenHeight;
+    auto* drawer = scene.CreateGameObject("DrawLineManager")->AddComponent<DrawLineManager>();
+    drawer->offsetPiexl = GetParam().offsetPiexl;
+    Frame();
+    EXPECT_FLOAT_EQ(drawer->OffsetTouchPos().x, 0);
+    EXPECT_FLOAT_EQ(drawer->OffsetTouchPos().y, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FingerOffsetTest,
+                         ::testing::Values(OffsetCase{"Reference1920", 1920, 50, 50},
+                                           OffsetCase{"Tall2400", 2400, 50, 62.5f},
+                                           OffsetCase{"Small1280", 1280, 50, 50.0f * 1280 / 1920},
+                                           OffsetCase{"NoOffset", 2400, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- strokes ----
+
+TEST_F(DrawLineManagerTest, TheTouchDownPointIsNeverPartOfTheStroke) {
+    Down({-1, 0});
+    EXPECT_EQ(drawer->CurrentLine(), nullptr) << "no stroke before the finger moves";
+    ExpectNear(drawer->LastPoint(), {-1, 0});
+    Move({-0.5f, 0});
+    Move({0, 0.5f});
+    ASSERT_NE(drawer->CurrentLine(), nullptr);
+    ASSERT_EQ(drawer->CurrentLine()->Points().size(), 2u);
+    ExpectNear(drawer->CurrentLine()->Points()[0], {-0.5f, 0});
+    ExpectNear(drawer->CurrentLine()->Points()[1], {0, 0.5f});
+}
+
+TEST_F(DrawLineManagerTest, OneFrameOfMovementLeavesAOnePointStrokeThatIsDestroyed) {
+    Stroke({{-1, 0}, {-0.5f, 0}});
+    EXPECT_EQ(drawer->CurrentLine(), nullptr);
+    EXPECT_TRUE(drawer->ListLine().empty());
+    EXPECT_EQ(LinesInScene(), 0);
+    EXPECT_TRUE(recorder.States().empty()) << "a one-point stroke does not start the pouring";
+    EXPECT_TRUE(drawer->IsFirstDrawLine());
+    EXPECT_FLOAT_EQ(drawer->GetAllLineLength(), 0);
+}
+
+TEST_F(DrawLineManagerTest, TwoFramesOfMovementMakeALineThatStartsThePouring) {
+    Stroke({{-1, 0}, {-0.5f, 0}, {0.5f, 0}});
+    ASSERT_EQ(drawer->ListLine().size(), 1u);
+    GameLine* line = drawer->ListLine()[0].Get();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetColliderCount(), 1);
+    EXPECT_NE(line->LineObject()->GetComponent<Engine::Rigidbody2D>(), nullptr);
+    EXPECT_TRUE(line->Colliders()[0]->Enabled());
+    EXPECT_NEAR(drawer->GetAllLineLength(), 10, 1e-3f);
+    EXPECT_EQ(recorder.States(), std::vector<GameState>{GameState::Flowing});
+    EXPECT_FALSE(drawer->IsFirstDrawLine());
+    EXPECT_EQ(recorder.Count(EventNameList::Event_StartTouch), 1);
+    EXPECT_EQ(recorder.Count(EventNameList::Event_TouchPosition), 2);
+    EXPECT_EQ(recorder.Count(EventNameList::Event_EndTouch), 1);
+    EXPECT_TRUE(recorder.Of(EventNameList::Event_EndTouch)[0].data.IsEmpty());
+    EXPECT_EQ(line->gameObject()->Name(), "0") << "lines are named by a running number";
+}
+
+TEST_F(DrawLineManagerTest, OnlyTheFirstLineOfAnAttemptStartsThePouring) {
+    Stroke({{-1, 0}, {-0.5f, 0}, {0.5f, 0}});
+    Stroke({{-1, 1}, {-0.5f, 1}, {0.5f, 1}});
+    EXPECT_EQ(drawer->ListLine().size(), 2u);
+    EXPECT_EQ(recorder.States().size(), 1u);
+    EXPECT_NEAR(drawer->GetAllLineLength(), 20, 1e-3f);
+    EXPECT_EQ(drawer->LineCounter(), 2);
+
+    drawer->ClearAll();
+    EXPECT_TRUE(drawer->ListLine().empty());
+    EXPECT_FLOAT_EQ(drawer->GetAllLineLength(), 0);
+    Frame();
+    EXPECT_EQ(LinesInScene(), 0);
+    Stroke({{-1, 2}, {-0.5f, 2}, {0.5f, 2}});
+    EXPECT_EQ(recorder.States().size(), 2u) << "the next attempt starts the pouring again";
+    EXPECT_EQ(drawer->LineCounter(), 3) << "the counter is never reset";
+}
+
+TEST_F(DrawLineManagerTest, NothingHappensWhileDrawingIsOff) {
+    drawer->SetIsDrawLineEnable(false);
+    Stroke({{-1, 0}, {-0.5f, 0}, {0.5f, 0}});
+    EXPECT_EQ(LinesInScene(), 0);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(DrawLineManagerTest, ATouchThatBeginsOnTheInterfaceIsIgnoredUntilTheNextTouch) {
+    LiquidHooks::Instance().isTouchOverUI = [](int fingerId) { return fingerId == 0; };
+    Stroke({{-1, 0}, {-0.5f, 0}, {0.5f, 0}});
+    EXPECT_TRUE(drawer->IsTouchUI());
+    EXPECT_EQ(LinesInScene(), 0);
+    EXPECT_TRUE(recorder.events.empty());
+
+    LiquidHooks::Instance().isTouchOverUI = [](int) { return false; };
+    Stroke({{-1, 0}, {-0.5f, 0}, {0.5f, 0}});
+    EXPECT_FALSE(drawer->IsTouchUI());
+    EXPECT_EQ(drawer->ListLine().size(), 1u);
+}
+
+TEST_F(DrawLineManagerTest, TouchEventsCarryUIPoints) {
+    LiquidHooks::Instance().screenToUIPoint = [](Vector2 pixels) { return pixels * 0.5f; };
+    Down({0, 0});
+    const auto starts = recorder.Of(EventNameList::Event_StartTouch);
+    ASSERT_EQ(starts.size(), 1u);
+    // The UI point is of the touch point, the raw finger plus the offset.
+    const Vector2 touch = finger + Vector2(0, drawer->OffsetTouchPos().y);
+    ExpectNear(starts[0].data.Get<Vector2>(), touch * 0.5f);
+}
+
+TEST_F(DrawLineManagerTest, WinningWithTheFingerDownCountsTheUnfinishedStrokeOnce) {
+    Down({-1, 0});
+    Move({-0.5f, 0});
+    Move({0.5f, 0});
+    drawer->SetIsDrawLineEnable(false);
+    drawer->SetIsDrawLineEnable(false);
+    EXPECT_EQ(drawer->ListLine().size(), 1u);
+    EXPECT_NEAR(drawer->GetAllLineLength(), 10, 1e-3f);
+    EXPECT_NE(drawer->CurrentLine(), nullptr) << "it stays the current stroke";
+    Up();
+    EXPECT_EQ(drawer->ListLine().size(), 1u) << "with drawing off the finger's lift changes nothing";
+    EXPECT_TRUE(recorder.States().empty());
+}
+
+// ---- blocked segments and the preview ----
+
+struct CrossingCase {
+    const char* name;
+    const char* objectName;
+    const char* tag;
+    bool blocked;
+};
+
+class SegmentTestTest : public DrawLineManagerTest, public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(SegmentTestTest, OnlyCupRimsZonesAndLiquidMayBeCrossed) {
+    Engine::GameObject* obstacle = Wall(GetParam().objectName, {0, 0}, {0.2f, 2}, GetParam().tag);
+    (void)obstacle;
+    Down({-2, 0});
+    Move({-1.5f, 0});
+    Move({1.5f, 0});  // across the object at x = 0
+    GameLine* line = drawer->CurrentLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(drawer->IsCollider(), GetParam().blocked);
+    Engine::LineRenderer* preview = drawer->PreviewLine();
+    if (GetParam().blocked) {
+        EXPECT_EQ(line->Points().size(), 1u);
+        EXPECT_TRUE(preview->Enabled()) << "the refused segment is shown in red";
+        ExpectNear(Vector2(preview->GetPosition(0)), {-1.5f, 0});
+        ExpectNear(Vector2(preview->GetPosition(1)), {1.5f, 0});
+        ExpectNear(drawer->LastPoint(), {-1.5f, 0});  // the stroke waits at its last accepted point
+        Move({-1.0f, 0.5f});  // back on the free side: drawing goes on from there
+        EXPECT_FALSE(preview->Enabled());
+        EXPECT_EQ(line->Points().size(), 2u);
+    } else {
+        EXPECT_EQ(line->Points().size(), 2u);
+        EXPECT_FALSE(preview->Enabled());
+    }
+    Up();
+    EXPECT_FALSE(preview->Enabled()) << "lifting the finger hides the preview";
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, SegmentTestTest,
+                         ::testing::Values(CrossingCase{"Wall", "Wall", "Untagged", true},
+                                           CrossingCase{"CupRim", "top", "Untagged", false},
+                                           CrossingCase{"CupZone", "area", "Untagged", false},
+                                           CrossingCase{"Liquid", "FlowObj(Clone)", "DynamicParticle", false},
+                                           CrossingCase{"OtherLine", "Collider", "LineCollider", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawLineManagerTest, AFinishedLineBlocksTheNextStroke) {
+    Stroke({{0, -1}, {0, -0.9f}, {0, 1}});
+    Down({-1, 0});
+    Move({-0.5f, 0});
+    Move({0.5f, 0});
+    EXPECT_TRUE(drawer->IsCollider());
+}
+
+TEST_F(DrawLineManagerTest, AStrokeWhoseFirstSegmentIsBlockedMovesItsStartWithTheFinger) {
+    Wall("Wall", {0, 0}, {0.2f, 2});
+    Down({-0.5f, 0});
+    Move({0.5f, 0});  // from the touch-down point across the wall
+    ASSERT_NE(drawer->CurrentLine(), nullptr);
+    EXPECT_TRUE(drawer->CurrentLine()->Points().empty());
+    EXPECT_TRUE(drawer->PreviewLine()->Enabled());
+    ExpectNear(drawer->LastPoint(), {0.5f, 0});
+    Move({1.0f, 0});
+    ASSERT_EQ(drawer->CurrentLine()->Points().size(), 1u);
+    ExpectNear(drawer->CurrentLine()->Points()[0], {1.0f, 0});
+    Move({1.5f, 0});
+    Up();
+    ASSERT_EQ(drawer->ListLine().size(), 1u);
+    EXPECT_NEAR(drawer->GetAllLineLength(), 5, 1e-3f);
+}
+
+// ---- the hint ----
+
+TEST_F(DrawLineManagerTest, AHintStrokeIsAHiddenThickTriggerWithDashesAndAPen) {
+    drawer->SetLinePromptData(Hint({{{-1, 0}, {0, 0}, {1, 0}}, {{-1, 1}, {1, 1}}}));
+    ASSERT_TRUE(drawer->StartPrompt());
+    ASSERT_EQ(drawer->ListPromptLine().size(), 1u);
+    EXPECT_EQ(drawer->PromptLineIndex(), 1);
+    GameLine* hint = drawer->ListPromptLine()[0].Get();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->Renderer()->Enabled());
+    EXPECT_EQ(hint->Renderer()->startColor, CommonTools::StringToColor("7E7E7E"));
+    ASSERT_EQ(hint->Colliders().size(), 2u);
+    for (const auto& box : hint->Colliders()) {
+        EXPECT_TRUE(box->IsTrigger());
+        EXPECT_TRUE(box->Enabled());
+        EXPECT_FLOAT_EQ(box->Size().y, 1.2f);
+        EXPECT_EQ(box->gameObject()->Tag(), "PromptLine");
+    }
+    Engine::GameObject* dashes = hint->virPromtLine.Get();
+    ASSERT_NE(dashes, nullptr);
+    EXPECT_EQ(dashes->transform()->Parent(), hint->transform());
+    ASSERT_GT(dashes->transform()->ChildCount(), 0);
+    EXPECT_EQ(dashes->transform()->GetChild(0)->gameObject()->Name(), "re");
+    EXPECT_FALSE(hint->IsPromptLineMove());
+    EXPECT_FLOAT_EQ(drawer->GetAllLineLength(), 0) << "a hint costs no ink";
+    EXPECT_TRUE(drawer->IsShowLineProcessRunning());
+    EXPECT_TRUE(recorder.States().empty());
+}
+
+TEST_F(DrawLineManagerTest, WithoutAHintFileNothingIsShown) {
+    TestSupport::LogCatcher log;
+    EXPECT_FALSE(drawer->StartPrompt()) << "no level data: no map, no hint file";
+    EXPECT_TRUE(drawer->ListPromptLine().empty());
+    EXPECT_FALSE(drawer->ShowGuide());
+}
+
+TEST_F(DrawLineManagerTest, BuyingTheHintTwiceShowsTwoStrokesAndNoMoreThanTheFileHas) {
+    drawer->SetLinePromptData(Hint({{{-2, -1}, {-1, -1}}, {{-2, 0}, {-1, 0}}}));
+    EXPECT_TRUE(drawer->StartPrompt());
+    EXPECT_TRUE(drawer->StartPrompt());
+    EXPECT_FALSE(drawer->StartPrompt());
+    EXPECT_EQ(drawer->ListPromptLine().size(), 2u);
+    EXPECT_EQ(drawer->PromptLineIndex(), 2);
+}
+
+TEST_F(DrawLineManagerTest, TracingAHintMakesItSolidRevealsTheNextAndCostsNoInk) {
+    drawer->lineColor = Engine::Color(0.1f, 0.2f, 0.3f, 1);
+    drawer->SetLinePromptData(Hint({{{-1, 0}, {0, 0}, {1, 0}}, {{-1, 2}, {1, 2}}, {{-1, 3}, {1, 3}}}));
+    ASSERT_TRUE(drawer->StartPrompt());
+    GameLine* hint = drawer->ListPromptLine()[0].Get();
+    const Engine::Ref<Engine::GameObject> dashes = hint->virPromtLine;
+
+    // A stroke along the hint, inside its band.
+    Stroke({{-1, 0.3f}, {-0.8f, 0.3f}, {0, 0.3f}, {0.8f, 0.3f}});
+    EXPECT_EQ(recorder.States(), std::vector<GameState>{GameState::Flowing}) << "the traced hint starts the pouring";
+    EXPECT_TRUE(drawer->ListLine().empty()) << "the player's stroke is thrown away";
+    EXPECT_FLOAT_EQ(drawer->GetAllLineLength(), 0);
+    EXPECT_TRUE(hint->IsPromptLineMove());
+    EXPECT_TRUE(hint->Renderer()->Enabled());
+    EXPECT_EQ(hint->Renderer()->startColor, drawer->lineColor);
+    ASSERT_NE(hint->LineObject()->GetComponent<Engine::Rigidbody2D>(), nullptr);
+    for (const auto& box : hint->Colliders()) {
+        EXPECT_FALSE(box->IsTrigger());
+        EXPECT_TRUE(box->Enabled());
+        EXPECT_FLOAT_EQ(box->Size().y, 0.04f);
+    }
+    Frame();
+    EXPECT_FALSE(dashes) << "the dashes are gone";
+    EXPECT_EQ(drawer->ListPromptLine().size(), 2u) << "the next stroke shows by itself";
+    EXPECT_EQ(drawer->PromptLineIndex(), 2);
+    EXPECT_EQ(LinesInScene(), 2) << "the two hint strokes; the player's stroke was destroyed";
+}
+
+TEST_F(DrawLineManagerTest, TwoBoughtStrokesThenTracingTheLatestRevealsTheThird) {
+    drawer->SetLinePromptData(Hint({{{-1, -2}, {1, -2}}, {{-1, 0}, {1, 0}}, {{-1, 2}, {1, 2}}}));
+    drawer->StartPrompt();
+    drawer->StartPrompt();
+    ASSERT_EQ(drawer->ListPromptLine().size(), 2u);
+    Stroke({{-1, 0.2f}, {-0.5f, 0.2f}, {0.5f, 0.2f}});
+    EXPECT_TRUE(drawer->ListPromptLine()[1]->IsPromptLineMove()) << "the latest shown stroke becomes solid";
+    EXPECT_FALSE(drawer->ListPromptLine()[0]->IsPromptLineMove());
+    EXPECT_EQ(drawer->ListPromptLine().size(), 3u);
+}
+
+TEST_F(DrawLineManagerTest, BandsOfUntracedHintsAreOnlyLiveWhileAFingerIsDown) {
+    drawer->SetLinePromptData(Hint({{{-1, 3}, {1, 3}}}));
+    drawer->StartPrompt();
+    GameLine* hint = drawer->ListPromptLine()[0].Get();
+    Stroke({{-1, -2}, {-0.5f, -2}, {0.5f, -2}});  // far from the band
+    EXPECT_FALSE(hint->Colliders()[0]->Enabled()) << "switched off when an ordinary stroke ends";
+    EXPECT_EQ(drawer->ListLine().size(), 1u);
+    Down({-1, -1});
+    EXPECT_TRUE(hint->Colliders()[0]->Enabled()) << "switched on at the next touch";
+}
+
+TEST_F(DrawLineManagerTest, AStrokeThatTouchesASolidHintIsBlockedAndThrownAway) {
+    drawer->SetLinePromptData(Hint({{{0, -1}, {0, 1}}}));
+    drawer->StartPrompt();
+    Stroke({{0.2f, -0.8f}, {0.2f, -0.6f}, {0.2f, 0.6f}});  // traces it
+    GameLine* hint = drawer->ListPromptLine()[0].Get();
+    ASSERT_TRUE(hint->IsPromptLineMove());
+    recorder.Clear();
+
+    Down({-1, 0});
+    Move({-0.5f, 0});
+    Move({0.5f, 0});  // across the solid hint stroke
+    EXPECT_TRUE(drawer->IsCollider());
+    EXPECT_TRUE(drawer->IsTriggerPromptLine());
+    Up();
+    EXPECT_TRUE(drawer->ListLine().empty());
+    EXPECT_EQ(LinesInScene(), 1) << "only the solid hint is left";
+}
+
+TEST_F(DrawLineManagerTest, ThePenTracesEveryStrokeOfTheFileAndLoopsUntilATouch) {
+    LiquidHooks::Instance().screenToUIPoint = [](Vector2 pixels) { return pixels; };
+    drawer->SetLinePromptData(Hint({{{-1, 0}, {1, 0}}, {{0, 0}}, {{-1, 1}, {1, 1}}}));
+    drawer->StartPrompt();
+    Frames(120);
+    const auto starts = recorder.Of(EventNameList::Event_StartTouch);
+    ASSERT_GE(starts.size(), 2u) << "one per stroke of two or more points";
+    const Engine::Vector3 first = camera->WorldToScreenPoint({-1, 0, 0});
+    ExpectNear(starts[0].data.Get<Vector2>(), {first.x, first.y});
+    const Engine::Vector3 second = camera->WorldToScreenPoint({-1, 1, 0});
+    ExpectNear(starts[1].data.Get<Vector2>(), {second.x, second.y});
+    const int positions = recorder.Count(EventNameList::Event_TouchPosition);
+    EXPECT_EQ(positions, recorder.Count(EventNameList::Event_RotatePaint));
+    for (const auto& rock : recorder.Of(EventNameList::Event_RotatePaint)) {
+        EXPECT_GE(rock.data.Get<float>(), 0.0f);
+        EXPECT_LE(rock.data.Get<float>(), 1.0f);
+    }
+    // About 50 frames per stroke, then the end of the round with true, 0.5 s, again.
+    Frames(60);
+    const auto ends = recorder.Of(EventNameList::Event_EndTouch);
+    ASSERT_GE(ends.size(), 1u);
+    EXPECT_TRUE(ends[0].data.Get<bool>());
+    Frames(40);
+    EXPECT_GE(recorder.Count(EventNameList::Event_StartTouch), 3) << "the pen loops";
+
+    Down({2, -3});
+    EXPECT_FALSE(drawer->IsShowLineProcessRunning()) << "a touch ends the pen animation";
+    EXPECT_FALSE(drawer->IsOperaPaint());
+}
+
+TEST_F(DrawLineManagerTest, ClearAllForgetsLinesHintsAndTheHintFile) {
+    drawer->SetLinePromptData(Hint({{{-1, 3}, {1, 3}}, {{-1, 2}, {1, 2}}}));
+    drawer->StartPrompt();
+    Stroke({{-1, -2}, {-0.5f, -2}, {0.5f, -2}});
+    drawer->ClearAll();
+    EXPECT_TRUE(drawer->ListLine().empty());
+    EXPECT_TRUE(drawer->ListPromptLine().empty());
+    EXPECT_EQ(drawer->PromptLineIndex(), 0);
+    EXPECT_EQ(drawer->LinePromptData(), nullptr);
+    EXPECT_TRUE(drawer->IsFirstDrawLine());
+    EXPECT_TRUE(drawer->IsOperaPaint());
+    EXPECT_FALSE(drawer->IsShowLineProcessRunning());
+    EXPECT_FALSE(drawer->PreviewLine()->Enabled());
+    Frame();
+    EXPECT_EQ(LinesInScene(), 0);
+}
+
+// ---- the dashes ----
+
+struct DashCase {
+    const char* name;
+    std::vector<Vector2> points;
+    std::vector<Vector2> resampled;
+    int dashes;
+};
+
+std::vector<Vector2> Straight(int count, float step) {
+    std::vector<Vector2> points;
+    for (int i = 0; i < count; ++i) points.emplace_back(step * static_cast<float>(i), 0);
+    return points;
+}
+
+class DashTest : public DrawLineManagerTest, public ::testing::WithParamInterface<DashCase> {};
+
+TEST_P(DashTest, DashesAndGapsAlternateAtAboutATenth) {
+    Engine::GameObject* root = drawer->SetLine(GetParam().points);
+    const auto& resampled = drawer->NewPoints();
+    ASSERT_EQ(resampled.size(), GetParam().resampled.size());
+    for (std::size_t i = 0; i < resampled.size(); ++i) ExpectNear(resampled[i], GetParam().resampled[i]);
+    ASSERT_EQ(root->transform()->ChildCount(), GetParam().dashes);
+    for (int j = 0; j < GetParam().dashes; ++j) {
+        auto* dash = root->transform()->GetChild(j)->gameObject()->GetComponent<Engine::LineRenderer>();
+        ASSERT_NE(dash, nullptr);
+        EXPECT_EQ(dash->PositionCount(), 2);
+        EXPECT_EQ(dash->startColor, Engine::Color::Black());
+        EXPECT_FLOAT_EQ(dash->startWidth, 0.04f);
+        ExpectNear(Vector2(dash->GetPosition(0)), resampled[static_cast<std::size_t>(2 * j)]);
+        ExpectNear(Vector2(dash->GetPosition(1)), resampled[static_cast<std::size_t>(2 * j + 1)]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, DashTest,
+    ::testing::Values(
+        // Sparse: stepped towards each point 0.1 at a time.
+        DashCase{"Sparse", {{0, 0}, {0.5f, 0}, {0.6f, 0}}, Straight(6, 0.1f), 3},
+        // In the right band the point itself is taken; the last point is never examined.
+        DashCase{"InBand", {{0, 0}, {0.12f, 0}, {0.24f, 0}, {9, 9}}, {{0, 0}, {0.12f, 0}, {0.24f, 0}}, 1},
+        // A close point before a sharp turn is dropped.
+        DashCase{"SharpTurn", {{0, 0}, {0.05f, 0}, {0.05f, 0.5f}}, {{0, 0}}, 0},
+        DashCase{"OnePoint", {{1, 1}}, {{1, 1}}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawLineManagerTest, ADenseStrokeIsResampledIntoTenthsWithoutEmptyDashes) {
+    Engine::GameObject* root = drawer->SetLine(Straight(41, 0.05f));
+    const auto& resampled = drawer->NewPoints();
+    ASSERT_GE(resampled.size(), 18u);
+    for (std::size_t i = 1; i < resampled.size(); ++i) {
+        const float step = Vector2::Distance(resampled[i - 1], resampled[i]);
+        EXPECT_GE(step, 0.099f) << i;
+        EXPECT_LE(step, 0.161f) << i;
+    }
+    EXPECT_LE(resampled.back().x, 1.95f + 0.1f) << "the last point is never examined";
+    EXPECT_EQ(root->transform()->ChildCount(), static_cast<int>(resampled.size() / 2));
+}
+
+// ---- the drawing sound ----
+
+class DrawingSoundTest : public DrawLineManagerTest {
+protected:
+    DrawingSoundTest() {
+        ResourceManager::Clear();
+        Engine::AudioClip::ClearCache();
+        player = scene.CreateGameObject("Sound")->AddComponent<PlaySoundManager>();
+    }
+    ~DrawingSoundTest() override {
+        ResourceManager::Clear();
+        Engine::AudioClip::ClearCache();
+        CommonTools::SetPlayButtonSoundHook({});
+    }
+    PlaySoundManager* player = nullptr;
+};
+
+TEST_F(DrawingSoundTest, DrawingPlaysTheBrushOnceAtATimeAndFinishingStopsIt) {
+    const std::size_t musicOnly = player->AudioObj()->GetComponents<Engine::AudioSource>().size();
+    Down({-1, 0});
+    Move({-0.5f, 0});
+    EXPECT_TRUE(drawer->IsSoundPlaying());
+    Move({0, 0});
+    Move({0.5f, 0});
+    EXPECT_EQ(player->AudioObj()->GetComponents<Engine::AudioSource>().size(), musicOnly + 1) << "not restarted per point";
+    Up();
+    EXPECT_FALSE(drawer->IsSoundPlaying());
+    EXPECT_EQ(player->AudioObj()->GetComponents<Engine::AudioSource>().size(), musicOnly);
+}
+
+TEST_F(DrawingSoundTest, TheBrushCanPlayAgainOnceItsClipIsOverOrTheAttemptIsCleared) {
+    Down({-1, 0});
+    Move({-0.5f, 0});
+    ASSERT_TRUE(drawer->IsSoundPlaying());
+    const auto clip = player->GetClip("PaintBrush");
+    ASSERT_TRUE(clip);
+    Seconds(clip->length() + 0.1f);
+    EXPECT_FALSE(drawer->IsSoundPlaying());
+    Move({0, 0});
+    EXPECT_TRUE(drawer->IsSoundPlaying());
+    drawer->ClearAll();
+    EXPECT_FALSE(drawer->IsSoundPlaying());
+}
+
+// ---- guide levels and the recorder, with level data ----
+
+class DrawLineManagerDataTest : public DrawLineManagerTest {
+protected:
+    DrawLineManagerDataTest() {
+        DataModuleManager::DestroyInstance();
+        // Level 1 is a guide level on map 7, level 2 an ordinary one on map 7, level 3 has no hint.
+        DataFixtures::WriteTable(data.root(), "Level_Item",
+                                 {{"1", "1", "7", "0", "10", "1,200;2,100;3,50", "1"},
+                                  {"2", "2", "7", "1", "10", "1,200;2,100;3,50", "0"},
+                                  {"3", "3", "9", "2", "10", "1,200;2,100;3,50", "1"}});
+        auto hint = Hint({{{-1, 0}, {1, 0}}, {{-1, 1}, {1, 1}}});
+        DataFixtures::WriteText(data.root() / "Json/LinePrompt/Line7.json", hint->GetJsonData());
+        TestSupport::LogCatcher quiet;  // the other tables are missing here
+        DataModuleManager::Instance().RegisterDataModule();
+    }
+    ~DrawLineManagerDataTest() override { DataModuleManager::DestroyInstance(); }
+
+    void Select(int level) { DataModuleManager::Instance().GetDataModule<LevelDataModule>()->SetNowSelectLevel(level); }
+
+    DataFixtures::DataRoot data;
+};
+
+TEST_F(DrawLineManagerDataTest, AGuideLevelShowsItsHintByItself) {
+    Select(1);
+    EXPECT_TRUE(drawer->IsGuideLine());
+    EXPECT_TRUE(drawer->ShowGuide());
+    EXPECT_EQ(drawer->ListPromptLine().size(), 1u);
+    ASSERT_NE(drawer->LinePromptData(), nullptr) << "read from Json/LinePrompt/Line7, the map's number";
+    EXPECT_EQ(drawer->LinePromptData()->Data().size(), 2u);
+}
+
+TEST_F(DrawLineManagerDataTest, AnOrdinaryLevelShowsNoGuideButItsBoughtHint) {
+    Select(2);
+    EXPECT_FALSE(drawer->IsGuideLine());
+    EXPECT_FALSE(drawer->ShowGuide());
+    EXPECT_TRUE(drawer->ListPromptLine().empty());
+    EXPECT_TRUE(drawer->StartPrompt());
+}
+
+TEST_F(DrawLineManagerDataTest, RestartingAGuideLevelWithABoughtHintShowsTwoStrokes) {
+    Select(1);
+    drawer->ShowGuide();
+    drawer->StartPrompt();
+    drawer->ClearAll();
+    Frame();
+    // What the flow controller does at Start: the guide, then the bought hint.
+    drawer->ShowGuide();
+    drawer->StartPrompt();
+    EXPECT_EQ(drawer->ListPromptLine().size(), 2u);
+}
+
+TEST_F(DrawLineManagerDataTest, AGuideLevelWithoutAHintFileShowsNothing) {
+    Select(3);
+    EXPECT_TRUE(drawer->IsGuideLine());
+    EXPECT_FALSE(drawer->ShowGuide());
+    EXPECT_TRUE(drawer->ListPromptLine().empty());
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(DrawLineManagerDataTest, TheRecorderWritesNothingUnlessTheGameWasStartedForIt) {
+    TempDir folder{"inkbloom-hints"};
+    Select(2);
+    Stroke({{-1, 0}, {-0.5f, 0.25f}, {0.5f, 0.5f}});
+    drawer->SavePromptLineData();
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+    DrawLineManager::SetRecordHints(true, folder.path());
+    EXPECT_TRUE(drawer->IsRecordLinePoint());
+    Stroke({{-1, -1}, {-0.8f, -1}, {0.8f, -1.2f}});
+    drawer->SavePromptLineData();
+    const auto file = folder.path() / "Line7.json";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    JsonLinesPrompt written = JsonLinesPrompt::Parse(ReadAll(file), "Line7");
+    EXPECT_EQ(written.name, "7");
+    const auto& strokes = written.Data();
+    ASSERT_EQ(strokes.size(), 2u) << "one stroke per finished line";
+    ASSERT_EQ(strokes[0].size(), 2u);
+    ExpectNear(strokes[0][0], {-0.5f, 0.25f}, 0.006f);
+    ExpectNear(strokes[0][1], {0.5f, 0.5f}, 0.006f);
+    ASSERT_EQ(strokes[1].size(), 2u);
+    ExpectNear(strokes[1][1], {0.8f, -1.2f}, 0.006f);
+
+    // A new drawer created while the switch is on records too.
+    auto* second = scene.CreateGameObject("Drawer2")->AddComponent<DrawLineManager>();
+    EXPECT_TRUE(second->IsRecordLinePoint());
+}
+
+}  // namespace
