@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/Transform.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/RectTransform.h"
 
@@ -130,20 +131,45 @@ void Image::DrawSliced(UIDrawContext& context, const Rect& r, Color tint, Textur
         bottom *= k;
         top *= k;
     }
-    const std::array<float, 4> xs{r.x, r.x + left, r.x + r.width - right, r.x + r.width};
-    const std::array<float, 4> ys{r.y, r.y + bottom, r.y + r.height - top, r.y + r.height};
+    std::array<float, 4> xs{r.x, r.x + left, r.x + r.width - right, r.x + r.width};
+    std::array<float, 4> ys{r.y, r.y + bottom, r.y + r.height - top, r.y + r.height};
     const float uL = px.width > 0 ? border.left / px.width : 0, uR = px.width > 0 ? border.right / px.width : 0;
     const float vB = px.height > 0 ? border.bottom / px.height : 0, vT = px.height > 0 ? border.top / px.height : 0;
-    const std::array<float, 4> us{uv.x, uv.x + uv.width * uL, uv.x + uv.width * (1 - uR), uv.x + uv.width};
+    std::array<float, 4> us{uv.x, uv.x + uv.width * uL, uv.x + uv.width * (1 - uR), uv.x + uv.width};
     // Texture v runs downwards: the bottom row of pieces uses the bottom of the picture.
-    const std::array<float, 4> vs{uv.y + uv.height, uv.y + uv.height * (1 - vB), uv.y + uv.height * vT, uv.y};
+    std::array<float, 4> vs{uv.y + uv.height, uv.y + uv.height * (1 - vB), uv.y + uv.height * vT, uv.y};
+    // Borders that meet leave no middle in the picture: stretch one texel there instead.
+    if (px.width > 0 && us[2] - us[1] < uv.width / px.width) {
+        const float mid = (us[1] + us[2]) * 0.5f, half = uv.width / px.width * 0.5f;
+        us[1] = mid - half;
+        us[2] = mid + half;
+    }
+    if (px.height > 0 && vs[1] - vs[2] < uv.height / px.height) {
+        const float mid = (vs[1] + vs[2]) * 0.5f, half = uv.height / px.height * 0.5f;
+        vs[1] = mid + half;
+        vs[2] = mid - half;
+    }
+    const Matrix3x4& m = transform()->LocalToWorldMatrix();
+    const bool upright = m.m[1] == 0 && m.m[4] == 0 && m.m[0] > 0 && m.m[5] > 0;
+    if (upright) {
+        // Pieces that meet on whole pixels leave no seams between them.
+        for (float& x : xs) x = std::round(m.m[0] * x + m.m[3]);
+        for (float& y : ys) y = std::round(m.m[5] * y + m.m[7]);
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const Rect piece{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
             if (piece.width <= 0 || piece.height <= 0) continue;
             const Rect pieceUv{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
             Vector2 corners[4];
-            LocalToScreen(piece, corners);
+            if (upright) {
+                corners[0] = {piece.x, piece.y};
+                corners[1] = {piece.x + piece.width, piece.y};
+                corners[2] = {piece.x + piece.width, piece.y + piece.height};
+                corners[3] = {piece.x, piece.y + piece.height};
+            } else {
+                LocalToScreen(piece, corners);
+            }
             context.painter->DrawQuad(corners, tint, texture, pieceUv);
         }
     }

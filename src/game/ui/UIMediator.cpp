@@ -1,0 +1,120 @@
+#include "game/ui/UIMediator.h"
+
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/EventDispatcher.h"
+#include "game/ui/MediatorMgr.h"
+#include "game/ui/UIAdaptivePoivt.h"
+#include "game/ui/UIManager.h"
+
+namespace Game {
+namespace {
+std::map<std::string, UIMediator::Factory, std::less<>>& ViewClasses() {
+    static std::map<std::string, UIMediator::Factory, std::less<>> classes;
+    return classes;
+}
+}  // namespace
+
+void UIMediator::RegisterViewClass(const std::string& className, Factory factory) { ViewClasses()[className] = factory; }
+
+UIMediator::Factory UIMediator::FindViewClass(std::string_view className) {
+    auto it = ViewClasses().find(className);
+    return it == ViewClasses().end() ? nullptr : it->second;
+}
+
+void UIMediator::OnOpen() {
+    if (!IsOpened) OnRegister();
+    IsOpened = true;
+}
+
+void UIMediator::OnClose() {
+    if (IsOpened) OnUnRegister();
+    IsOpened = false;
+}
+
+void UIMediator::ToOpenMenu() {
+    if (Engine::GameObject* view = ViewComponent()) view->SetActive(true);
+    OnOpen();
+}
+
+void UIMediator::ToCloseMenu() {
+    Engine::GameObject* view = ViewComponent();
+    if (!IsAlive() || !view) return;
+    view->SetActive(false);
+    OnClose();
+}
+
+void UIMediator::OnDestroy() {
+    if (quitApplication) return;
+    OnClose();
+    MediatorMgr::Instance().UnRegister(MediatorName());
+}
+
+void UIMediator::OpenAgain() {
+    if (Engine::GameObject* view = ViewComponent()) view->transform()->SetAsLastSibling();
+    ToOpenMenu();
+}
+
+void UIMediator::PlayOnCloseAction() {
+    if (onCloseEvent) onCloseEvent();
+}
+
+void UIMediator::Setup(Engine::GameObject* go) {
+    UIName = go->Name();
+    SetViewComponent(go);
+    CollectElements(go);
+    BindElement();
+}
+
+void UIMediator::CollectElements(Engine::GameObject* element) {
+    // Depth first from the view's own object, inactive elements included.
+    allEleDic[element->Name()] = element;
+    for (Engine::Transform* child : element->transform()->Children()) CollectElements(child->gameObject());
+}
+
+Engine::GameObject* UIMediator::FindElement(std::string_view key) const {
+    auto it = allEleDic.find(key);
+    return it == allEleDic.end() ? nullptr : it->second.Get();
+}
+
+UIMediator* UIMediator::Attach(Engine::GameObject* go, const std::string& className, std::any tag,
+                               std::function<void()> onCloseEvent) {
+    if (!go) return nullptr;
+    const Factory factory = FindViewClass(className);
+    if (!factory) {
+        Engine::Log::Error("UIMediator.Attach: view class " + className + " is not part of this build");
+        return nullptr;
+    }
+    if (!go->GetComponent<UIAdaptivePoivt>()) {
+        auto* adapter = go->AddComponent<UIAdaptivePoivt>();
+        Engine::GameObject* root = UIManager::Instance()->root();
+        adapter->AdaptiveToObject(root ? dynamic_cast<Engine::RectTransform*>(root->transform()) : nullptr);
+    }
+    UIMediator* view = factory(*go);
+    view->Tag = std::move(tag);
+    view->onCloseEvent = std::move(onCloseEvent);
+    view->Setup(go);
+    MediatorMgr::Instance().Register(className, view);
+    return view;
+}
+
+void UIMediator::SetBtnFunc(Engine::Button* btn, std::function<void()> ac, bool isClear) {
+    if (!btn) {
+        Engine::Log::Warning("SetBtnFunc: no button");
+        return;
+    }
+    if (isClear) btn->onClick.RemoveAllListeners();
+    btn->onClick.AddListener(std::move(ac));
+}
+
+void UIMediator::SetBtnFunc(Engine::Button* btn, std::function<void(const std::any&)> ac, std::any obj, bool isClear) {
+    SetBtnFunc(btn, [ac = std::move(ac), obj = std::move(obj)] { ac(obj); }, isClear);
+}
+
+void UIMediator::SendEvent(std::string_view eName, const EventData& data) {
+    EventDispatcher::Instance().InvokeTrigger(eName, data);
+}
+
+}  // namespace Game
