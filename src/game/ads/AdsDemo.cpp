@@ -118,8 +118,9 @@ void AdsDemoPanel::Awake() {
 void AdsDemoPanel::OnDestroy() {
     for (auto& remove : unsubscribe) remove();
     unsubscribe.clear();
+    // Handlers are told apart by receiver and tag; the callable here is only a stand-in.
     EventDispatcher::Instance().RemoveListenerTrigger(EventNameList::OnViewVideo,
-                                                      EventHandler(this, "OnViewVideo", nullptr));
+                                                      EventHandler(this, "OnViewVideo", [](const EventData&) {}));
     SDKManager::SetToastHook(nullptr);
     SDKManager::SetInterstitialClosedHook(nullptr);
     SDKManager::SetSelectedLevelHook(nullptr);

@@ -216,3 +216,20 @@ TEST_F(RouterTest, MissingOrMalformedKeyLeavesTheNetworkOffWithoutLoggingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RouterTest, ApplicationPauseReachesThePlugIn) {
+    AddAdapter();
+    StepSeconds(0.6f);
+    NimbrookAdManager::ShowRewardAd();
+    StepFrames(1);
+    scene.BroadcastApplicationPause(true);
+    StepSeconds(3);
+    EXPECT_EQ(network->Showing(), Engine::DesktopAdNetwork::FullScreen::RewardedVideo) << "paused: the video waits";
+    scene.BroadcastApplicationPause(false);
+    StepSeconds(2.1f);
+    EXPECT_EQ(network->Showing(), Engine::DesktopAdNetwork::FullScreen::None);
+}
+
+}  // namespace
