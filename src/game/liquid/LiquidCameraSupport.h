@@ -1,0 +1,65 @@
+// Draws the liquid as one smooth body. Sits on the liquid camera, which sees only the
+// particle pictures (its culling mask); each frame, after the game has moved them, the
+// pictures are splatted into the 768 x 1024 liquid texture, blurred and thresholded on
+// the CPU (LiquidPass) and shown on `targetRnderer`, which covers the camera's view.
+// Water takes the colour of the liquid plane's material ("_Color", the chosen water
+// colour); gas and lava keep looks of their own.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "game/liquid/LiquidPass.h"
+
+namespace Engine {
+class Camera;
+class Material;
+class MeshQuadRenderer;
+class StreamingTexture;
+}  // namespace Engine
+
+namespace Game {
+
+class LiquidCameraSupport : public Engine::Component {
+public:
+    int iterations = 3;
+    float blurSpread = 0.6f;
+    Engine::Color mainColor = Engine::Color::White();
+    float AlphaCutoff = 0.5f;
+    float Stoke = 0.1f;
+    Engine::Color StokeColor = Engine::Color::White();
+    float Stoke2 = 0.1f;
+    Engine::Color StokeColor2 = Engine::Color::White();
+    // The plane that shows the liquid; its own material is the output material.
+    Engine::Ref<Engine::MeshQuadRenderer> targetRnderer;
+    // The liquid plane's material: its "_Color" is the chosen water colour.
+    std::shared_ptr<Engine::Material> waterMaterial;
+    std::shared_ptr<Engine::StreamingTexture> liquid_tx;
+
+    // The output material, shared by every liquid camera ("_Color", "_Cutoff", "_Stroke", ...).
+    static const std::shared_ptr<Engine::Material>& OutputMaterial();
+
+    // One frame of the pass; LateUpdate calls it, tests call it directly.
+    void RenderLiquid();
+    const LiquidPass* PassFor(int kind) const { return passes[static_cast<std::size_t>(kind)].get(); }
+    const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    // The world rectangle the liquid texture covers.
+    Engine::Rect ViewRect() const;
+
+    void LateUpdate() override;
+
+private:
+    Engine::Camera* GetCamera();
+    LiquidLook LookFor(int kind) const;
+
+    Engine::Ref<Engine::Camera> mCamera;
+    std::array<std::unique_ptr<LiquidPass>, 3> passes;  // water, gas, lava; made when first needed
+    std::array<bool, 3> used{};
+    std::vector<std::uint8_t> pixels;   // the shaded picture, RGBA, top row first
+    std::vector<std::uint8_t> layer;    // one kind's shading before it is laid over the rest
+};
+
+}  // namespace Game

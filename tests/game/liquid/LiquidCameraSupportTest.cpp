@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshQuadRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/StreamingTexture.h"
+#include "game/liquid/FlowObject.h"
+#include "game/liquid/LiquidCameraSupport.h"
+#include "support/SceneFixture.h"
+
+using namespace Engine;
+using namespace Game;
+
+namespace {
+
+constexpr int kLiquidLayer = 9;
+
+class LiquidCamera : public TestSupport::SceneFixture {
+protected:
+    LiquidCamera() {
+        previousRoot = Resources::Root();
+        Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
+        GameObject* cameraObject = GameObject::Create("LiquidCamera");
+        auto* camera = cameraObject->AddComponent<Camera>();
+        camera->orthographicSize = 5;
+        camera->cullingMask = 1u << kLiquidLayer;
+        camera->SetEnabled(false);  // the pass runs on the CPU; the camera gives view and mask
+        support = cameraObject->AddComponent<LiquidCameraSupport>();
+        plane = GameObject::Create("LiquidPlane")->AddComponent<MeshQuadRenderer>();
+        support->targetRnderer = plane;
+        support->waterMaterial = Material::Create("Water");
+        support->waterMaterial->SetColor(Color(0.2f, 0.6f, 1.0f, 1));
+    }
+    ~LiquidCamera() override { Resources::SetRoot(previousRoot); }
+
+    // A particle picture: a white disc of the given world diameter on the liquid layer.
+    SpriteRenderer* Drop(Vector2 at, float diameter = 0.3f, int layer = kLiquidLayer) {
+        GameObject* go = GameObject::Create("Drop");
+        go->SetLayer(layer);
+        auto* sprite = go->AddComponent<SpriteRenderer>();
+        sprite->sprite = Sprite::Load("Texture/UI/Circle");
+        const float native = sprite->sprite->Size().x;
+        go->transform()->SetLocalScale({diameter / native, diameter / native, 1});
+        go->transform()->SetPosition(at);
+        return sprite;
+    }
+
+    // The shaded pixel over a world point (the texture's first row is the top).
+    const std::uint8_t* PixelAt(Vector2 world) const {
+        const Rect view = support->ViewRect();
+        const int x = static_cast<int>((world.x - view.x) / view.width * LiquidPass::Width);
+        const int y = LiquidPass::Height - 1 - static_cast<int>((world.y - view.y) / view.height * LiquidPass::Height);
+        return support->Pixels().data() + (static_cast<std::size_t>(y) * LiquidPass::Width + x) * 4;
+    }
+
+    LiquidCameraSupport* support;
+    MeshQuadRenderer* plane;
+    std::filesystem::path previousRoot;
+};
+
+TEST_F(LiquidCamera, NeighbouringDropsMergeIntoOneColouredBody) {
+    Drop({0.0f, 0.0f});
+    Drop({0.24f, 0.0f});
+    Drop({2.0f, 2.0f}, 0.3f, 0);  // not on the liquid layer: not part of the liquid
+    support->RenderLiquid();
+
+    const std::uint8_t* between = PixelAt({0.12f, 0.0f});
+    EXPECT_EQ(between[3], 255) << "the gap between two touching drops is filled";
+    EXPECT_EQ(between[2], 255);  // water takes the plane's colour (blue 1.0)
+    EXPECT_EQ(between[0], 51);   // red 0.2
+    EXPECT_EQ(PixelAt({1.0f, 0.0f})[3], 0) << "clear away from the liquid";
+    EXPECT_EQ(PixelAt({2.0f, 2.0f})[3], 0) << "other layers are not liquid";
+
+    ASSERT_TRUE(support->liquid_tx);
+    EXPECT_EQ(support->liquid_tx->Width(), LiquidPass::Width);
+    EXPECT_EQ(plane->texture, support->liquid_tx);
+    EXPECT_FLOAT_EQ(plane->size.y, 10.0f) << "the plane covers the liquid camera's view";
+    EXPECT_FLOAT_EQ(plane->size.x, 7.5f);
+}
+
+TEST_F(LiquidCamera, AWaterColourChangeRecoloursTheNextFrameAndTheOutputMaterialGetsTheLook) {
+    Drop({0, 0});
+    support->Stoke = 0.15f;
+    support->StokeColor = Color(1, 1, 1, 1);
+    support->RenderLiquid();
+    support->waterMaterial->SetColor(Color(1, 0.4f, 0.7f, 1));  // pink chosen in the shop
+    support->RenderLiquid();
+    const std::uint8_t* centre = PixelAt({0, 0});
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 102);
+    const auto& output = LiquidCameraSupport::OutputMaterial();
+    EXPECT_FLOAT_EQ(output->GetFloat("_Cutoff"), 0.5f);
+    EXPECT_FLOAT_EQ(output->GetFloat("_Stroke"), 0.15f);
+    EXPECT_EQ(output->GetColor("_StrokeColor2"), Color::White());
+    EXPECT_EQ(plane->material, output);
+}
+
+TEST_F(LiquidCamera, GasAndLavaLookDifferentFromWater) {
+    // A small pool of real particles of one kind, packed as in a cup.
+    auto kindColour = [&](FlowObjectState state) {
+        std::vector<GameObject*> drops;
+        for (int i = 0; i < 9; ++i) {
+            GameObject* drop = Template::Instantiate(FlowObject::TemplatePath);
+            EXPECT_NE(drop, nullptr);
+            drop->GetComponent<FlowObject>()->SetState(state);
+            drop->transform()->SetPosition({0.1f * (i % 3 - 1), 0.1f * (i / 3 - 1)});
+            for (SpriteRenderer* s : drop->GetComponentsInChildren<SpriteRenderer>()) s->gameObject()->SetLayer(kLiquidLayer);
+            drops.push_back(drop);
+        }
+        support->RenderLiquid();
+        const std::uint8_t* p = PixelAt({0, 0});
+        std::array<int, 4> c{p[0], p[1], p[2], p[3]};
+        for (GameObject* drop : drops) DestroyImmediate(drop);
+        return c;
+    };
+    const auto water = kindColour(FlowObjectState::WATER);
+    const auto gas = kindColour(FlowObjectState::GAS);
+    const auto lava = kindColour(FlowObjectState::LAVA);
+    EXPECT_GT(water[3], 0);
+    EXPECT_LT(gas[3], 200) << "gas is see-through";
+    EXPECT_GT(lava[0], lava[2] + 100) << "lava glows orange";
+    EXPECT_NE(water, lava);
+}
+
+}  // namespace
