@@ -1,15 +1,16 @@
 // What the line drawer and the emitter need from the parts above them: the flow
-// controller's state, the play view's final count, and the UI toolkit's touch facts.
-// Those parts install the hooks when they start; the liquid code only calls through
-// here, so it builds and runs on its own (tests, benchmarks, the level checker).
+// controller's state and the play view's final count. Those parts install the hooks
+// when they start; the liquid code only calls through here, so it builds and runs on its
+// own (tests, benchmarks, the level checker).
 //
 //     LiquidHooks::Instance().gameState = [] { return GameControl::Instance()->GameSte(); };
 //     LiquidHooks::Instance().showOutTime = [](std::function<void()> done) {
-//         PlayView* view = open play view; if (!view) return false;
+//         PlayView* view = the open play view; if (!view) return false;
 //         view->OnOutTime(std::move(done)); return true;
 //     };
-//     LiquidHooks::Instance().isTouchOverUI = [](int finger) { return EventSystem::IsTouchOverUI(finger); };
-//     LiquidHooks::Instance().screenToUIPoint = [](Vector2 pixels) { return point in the UI root; };
+//
+// The touch facts come from the UI toolkit itself (the event system and the root canvas
+// "Canvas"); their hooks only replace that where a caller wants another answer.
 #pragma once
 
 #include <functional>
@@ -21,16 +22,17 @@
 namespace Game {
 
 struct LiquidHooks {
+    static constexpr const char* UIRootName = "Canvas";
+
     // GameControl's current state. Without it the emitter judges on its own between
     // StartGenerator and its verdict (or ClearAll).
     std::function<GameState()> gameState;
     // PlayView.OnOutTime(callBack) on the open play view: shows 3, 2, 1, 0 a second apart,
     // then calls callBack. Returns false when no play view is open.
     std::function<bool(std::function<void()> callBack)> showOutTime;
-    // Whether the touch of this finger began over a user-interface element.
+    // Replaces the event system's answer to "did this finger's touch begin over the UI".
     std::function<bool(int fingerId)> isTouchOverUI;
-    // Screen pixels (y up) to the local coordinates of the UI root's rectangle, through
-    // the UI canvas's camera: what the touch events carry.
+    // Replaces the conversion of screen pixels into the UI root's local coordinates.
     std::function<Engine::Vector2(Engine::Vector2 screenPixels)> screenToUIPoint;
 
     static LiquidHooks& Instance();
@@ -41,9 +43,11 @@ struct LiquidHooks {
     static std::optional<GameState> CurrentGameState();
     // False when no play view could take the count (or no hook is installed).
     static bool ShowOutTime(std::function<void()> callBack);
-    // Without a UI toolkit nothing is UI: false.
+    // Whether the touch began over a UI element that takes touches (EventSystem).
     static bool IsTouchOverUI(int fingerId);
-    // Without a UI toolkit: pixels from the centre of the screen.
+    // Screen pixels (y up) in the local units of the UI root's rectangle (the root canvas
+    // "Canvas", which is screen-space): what the touch events carry. Without a root
+    // canvas: pixels from the centre of the screen.
     static Engine::Vector2 ScreenToUIPoint(Engine::Vector2 screenPixels);
 };
 

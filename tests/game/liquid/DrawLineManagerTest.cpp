@@ -16,6 +16,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/data/DataModuleManager.h"
 #include "game/data/LevelDataModule.h"
 #include "game/data/PlaySoundManager.h"
@@ -198,27 +202,53 @@ TEST_F(DrawLineManagerTest, NothingHappensWhileDrawingIsOff) {
     EXPECT_TRUE(recorder.events.empty());
 }
 
-TEST_F(DrawLineManagerTest, ATouchThatBeginsOnTheInterfaceIsIgnoredUntilTheNextTouch) {
-    LiquidHooks::Instance().isTouchOverUI = [](int fingerId) { return fingerId == 0; };
-    Stroke({{-1, 0}, {-0.5f, 0}, {0.5f, 0}});
+// A root canvas "Canvas" like the view framework's, with one panel over the lower half.
+class DrawLineManagerUITest : public DrawLineManagerTest {
+protected:
+    DrawLineManagerUITest() {
+        Engine::GameObject* root = Engine::GameObject::Create("Canvas", nullptr, std::make_unique<Engine::RectTransform>());
+        root->AddComponent<Engine::CanvasScaler>();
+        canvas = root->AddComponent<Engine::Canvas>();
+        auto* panel = Engine::GameObject::Create("Panel", root->transform(), std::make_unique<Engine::RectTransform>());
+        auto* rect = static_cast<Engine::RectTransform*>(panel->transform());
+        rect->SetAnchors({0, 0}, {1, 0.5f});
+        rect->SetSizeDelta({0, 0});
+        panel->AddComponent<Engine::Image>();
+        Frame();
+    }
+    Engine::Canvas* canvas = nullptr;
+};
+
+TEST_F(DrawLineManagerUITest, ATouchThatBeginsOnTheInterfaceIsIgnoredUntilTheNextTouch) {
+    Stroke({{-1, -2}, {-0.5f, -2}, {0.5f, 1}});  // begins on the panel, moves off it
     EXPECT_TRUE(drawer->IsTouchUI());
     EXPECT_EQ(LinesInScene(), 0);
     EXPECT_TRUE(recorder.events.empty());
 
-    LiquidHooks::Instance().isTouchOverUI = [](int) { return false; };
-    Stroke({{-1, 0}, {-0.5f, 0}, {0.5f, 0}});
+    Stroke({{-1, 2}, {-0.5f, 2}, {0.5f, -2}});  // begins above it: drawn, even across it
     EXPECT_FALSE(drawer->IsTouchUI());
     EXPECT_EQ(drawer->ListLine().size(), 1u);
 }
 
-TEST_F(DrawLineManagerTest, TouchEventsCarryUIPoints) {
-    LiquidHooks::Instance().screenToUIPoint = [](Vector2 pixels) { return pixels * 0.5f; };
-    Down({0, 0});
-    const auto starts = recorder.Of(EventNameList::Event_StartTouch);
-    ASSERT_EQ(starts.size(), 1u);
-    // The UI point is of the touch point, the raw finger plus the offset.
+TEST_F(DrawLineManagerUITest, TouchEventsCarryPointsOfTheRootCanvas) {
+    Down({0, 2});
+    Move({1, 2});
+    const auto start = recorder.Of(EventNameList::Event_StartTouch);
+    const auto moved = recorder.Of(EventNameList::Event_TouchPosition);
+    ASSERT_EQ(start.size(), 1u);
+    ASSERT_EQ(moved.size(), 1u);
+    // The UI point is of the touch point: the raw finger plus the offset, in canvas units.
     const Vector2 touch = finger + Vector2(0, drawer->OffsetTouchPos().y);
-    ExpectNear(starts[0].data.Get<Vector2>(), touch * 0.5f);
+    ExpectNear(moved[0].data.Get<Vector2>(), canvas->rectTransform()->WorldToLocal(touch));
+    const float units = (moved[0].data.Get<Vector2>() - start[0].data.Get<Vector2>()).x;
+    EXPECT_NEAR(units, 128.0f / canvas->ScaleFactor(), 1e-2f) << "one level unit is 128 pixels";
+}
+
+TEST_F(DrawLineManagerTest, WithoutACanvasUIPointsAreMeasuredFromTheScreenCentre) {
+    Down({0, 0});
+    const auto start = recorder.Of(EventNameList::Event_StartTouch);
+    ASSERT_EQ(start.size(), 1u);
+    ExpectNear(start[0].data.Get<Vector2>(), {0, 0});
 }
 
 TEST_F(DrawLineManagerTest, WinningWithTheFingerDownCountsTheUnfinishedStrokeOnce) {
