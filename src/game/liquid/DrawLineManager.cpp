@@ -147,7 +147,10 @@ void DrawLineManager::Update() {
     }
     if (touch.phase == Engine::TouchPhase::Moved && !stopHolding) OnTouchMove(touch.position);
     if (!currentLineRenderer) return;
-    if (touch.phase == Engine::TouchPhase::Ended && !stopHolding) OnTouchEnd();
+    // A cancelled touch (the system took the finger) ends the stroke like a lift: left
+    // open, the next stroke would carry on from it with a segment nobody tested.
+    const bool over = touch.phase == Engine::TouchPhase::Ended || touch.phase == Engine::TouchPhase::Canceled;
+    if (over && !stopHolding) OnTouchEnd();
 }
 
 void DrawLineManager::OnTouchStart(Engine::Vector2 raw) {

@@ -195,6 +195,23 @@ TEST_F(DrawLineManagerTest, OnlyTheFirstLineOfAnAttemptStartsThePouring) {
     EXPECT_EQ(drawer->LineCounter(), 3) << "the counter is never reset";
 }
 
+TEST_F(DrawLineManagerTest, ACancelledTouchEndsTheStrokeAndTheNextStartsAfresh) {
+    Wall("Wall", {0, 1}, {0.2f, 1});
+    Down({-1, 0});
+    Move({-0.5f, 0});
+    Move({-0.5f, 0.5f});
+    Engine::Input::BeginFrame();
+    Engine::Input::SimulateMouse(PointerAction::Cancel, finger);
+    scene.Step(Dt);
+    EXPECT_EQ(drawer->CurrentLine(), nullptr);
+    ASSERT_EQ(drawer->ListLine().size(), 1u);
+    EXPECT_EQ(recorder.States(), std::vector<GameState>{GameState::Flowing});
+
+    Stroke({{1, 1}, {1, 1.2f}, {1, 1.4f}});  // beyond the wall from where the first one stopped
+    ASSERT_EQ(drawer->ListLine().size(), 2u);
+    EXPECT_EQ(drawer->ListLine()[1]->Points().size(), 2u) << "a stroke of its own, not joined to the first";
+}
+
 TEST_F(DrawLineManagerTest, NothingHappensWhileDrawingIsOff) {
     drawer->SetIsDrawLineEnable(false);
     Stroke({{-1, 0}, {-0.5f, 0}, {0.5f, 0}});
