@@ -13,27 +13,60 @@ LiquidPass::LiquidPass()
 
 void LiquidPass::Clear() { std::fill(source.begin(), source.end(), 0); }
 
+namespace {
+// Rim profile of a particle picture over the squared distance from the inner core
+// (0) to the rim (1): a smoothstep in distance, tabulated so no pixel needs a sqrt.
+struct RimTable {
+    static constexpr int Size = 256;
+    std::array<float, Size + 1> value{};
+    static constexpr float InnerShare = 0.55f;  // solid core, as a share of the radius
+    RimTable() {
+        for (int i = 0; i <= Size; ++i) {
+            const float d2 = InnerShare * InnerShare + (1 - InnerShare * InnerShare) * static_cast<float>(i) / Size;
+            float t = 1.0f - (std::sqrt(d2) - InnerShare) / (1.0f - InnerShare);
+            t = std::clamp(t, 0.0f, 1.0f);
+            value[static_cast<std::size_t>(i)] = t * t * (3.0f - 2.0f * t);
+        }
+    }
+};
+const RimTable& Rim() {
+    static const RimTable table;
+    return table;
+}
+}  // namespace
+
 void LiquidPass::Splat(Engine::Vector2 c, float radius, float alpha) {
     if (radius <= 0 || alpha <= 0) return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(c.x - radius)));
-    const int x1 = std::min(SourceWidth - 1, static_cast<int>(std::ceil(c.x + radius)));
     const int y0 = std::max(0, static_cast<int>(std::floor(c.y - radius)));
     const int y1 = std::min(SourceHeight - 1, static_cast<int>(std::ceil(c.y + radius)));
-    const float inner = radius * 0.55f;  // solid core, then a smooth fall to the rim
-    const float invRim = 1.0f / (radius - inner);
+    const float r2 = radius * radius;
+    const float inner2 = r2 * RimTable::InnerShare * RimTable::InnerShare;
+    const float rimScale = RimTable::Size / (r2 - inner2);
     const float a255 = std::clamp(alpha, 0.0f, 1.0f) * 255.0f;
+    const unsigned coreA = static_cast<unsigned>(std::lround(a255));
+    const auto& rim = Rim().value;
     for (int y = y0; y <= y1; ++y) {
         const float dy = (static_cast<float>(y) + 0.5f) - c.y;
+        const float dy2 = dy * dy;
+        if (dy2 >= r2) continue;
+        // Only the span of the row inside the disc is visited.
+        const float half = std::sqrt(r2 - dy2);
+        const int xs = std::max(0, static_cast<int>(std::ceil(c.x - half - 0.5f)));
+        const int xe = std::min(SourceWidth - 1, static_cast<int>(std::floor(c.x + half - 0.5f)));
         std::uint8_t* row = source.data() + static_cast<std::size_t>(y) * SourceWidth;
-        for (int x = x0; x <= x1; ++x) {
+        for (int x = xs; x <= xe; ++x) {
+            if (row[x] == 255) continue;  // already full: nothing can add to it (pools overlap a lot)
             const float dx = (static_cast<float>(x) + 0.5f) - c.x;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            if (d >= radius) continue;
-            float t = d <= inner ? 1.0f : 1.0f - (d - inner) * invRim;
-            t = t * t * (3.0f - 2.0f * t);  // smoothstep rim
-            const float a = a255 * t;
-            const float under = row[x];
-            row[x] = static_cast<std::uint8_t>(std::lround(a + under * (1.0f - a / 255.0f)));
+            const float d2 = dx * dx + dy2;
+            unsigned a;
+            if (d2 <= inner2) {
+                a = coreA;
+            } else {
+                const int i = std::min(RimTable::Size, static_cast<int>((d2 - inner2) * rimScale));
+                a = static_cast<unsigned>(a255 * rim[static_cast<std::size_t>(i)] + 0.5f);
+            }
+            // Alpha "over": a + under * (1 - a), in bytes.
+            row[x] = static_cast<std::uint8_t>(a + (row[x] * (255u - a) + 127u) / 255u);
         }
     }
 }
