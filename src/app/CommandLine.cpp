@@ -38,7 +38,7 @@ const std::map<std::string, Flag>& Flags() {
         {"--size", {true, [](Options& o, const std::string& v) { return ParseSize(v, o.width, o.height); }, "WIDTHxHEIGHT, e.g. 720x1280"}},
         {"--screenshot", {true, [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }, "a PNG file"}},
         {"--script", {true, [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }, "a file"}},
-        {"--demo", {true, [](Options& o, const std::string& v) { o.demo = v; return v == "physics" || v == "ui"; }, "physics or ui"}},
+        {"--demo", {true, [](Options& o, const std::string& v) { o.demo = v; return v == "physics" || v == "ui" || v == "ads"; }, "physics, ui or ads"}},
         {"--level", {true, [](Options& o, const std::string& v) { return ParseInt(v, o.level, 1); }, "a level number"}},
         {"--record-hints", {false, [](Options& o, const std::string&) { return o.recordHints = true; }, ""}},
     };
@@ -91,7 +91,7 @@ std::string Usage() {
            "  --screenshot FILE.png  save the last frame\n"
            "  --script FILE          replay scripted touches (see docs/input-script.md)\n"
            "  --level N              start straight into level N\n"
-           "  --demo physics|ui      open a demo scene instead of the game\n"
+           "  --demo physics|ui|ads  open a demo scene instead of the game\n"
            "  --data-dir DIR         user data folder (default $XDG_DATA_HOME/inkbloom)\n"
            "  --assets DIR           resource root (default: the built assets)\n"
            "  --settings FILE        settings document (default: settings.json in the resource root)\n"
