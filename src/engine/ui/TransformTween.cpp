@@ -1,11 +1,15 @@
 #include "engine/ui/TransformTween.h"
 
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
 namespace Engine {
+
+// Made in code (RotateTo); as a template component it waits, doing nothing.
+INKBLOOM_REGISTER_COMPONENT(TransformTween, nullptr);
 
 TransformTween* TransformTween::RotateTo(Transform* target, Vector3 eulerAngles, float duration,
                                          std::function<void()> onComplete, Ease ease, GameObject* host) {

@@ -117,7 +117,7 @@ protected:
         Write("Prefabs/UI/OtherView.json", AdaptedTemplate);
         Write("Prefabs/UI/Panel_StartMenu.json", MenuTemplate);
         Write("Prefabs/UI/Canvas_Loading.json", LoadingTemplate);
-        Write("Prefabs/UI/PlayView.json", R"({"name": "PlayView", "transform": {"type": "RectTransform"}})");
+        Write("Prefabs/UI/GhostView.json", R"({"name": "GhostView", "transform": {"type": "RectTransform"}})");
         Resources::SetRoot(dir.path());
         Template::ClearCache();
         Screen::width = 720;
@@ -331,10 +331,11 @@ TEST_F(ViewFramework, UnknownNamesAndMissingTemplatesAreLoggedAndMissingOnesReme
 }
 
 TEST_F(ViewFramework, AViewClassOutsideTheBuildOpensNothingAndLeavesNothing) {
+    manager->AddType("GhostView", "GhostViewClass");  // a row whose class nobody wrote
     TestSupport::LogCatcher log;
     const int before = canvas->transform()->ChildCount();
-    EXPECT_EQ(manager->OpenUI("PlayView", "Prefabs/UI/"), nullptr);
-    EXPECT_TRUE(log.Contains("view class PlayView is not part of this build"));
+    EXPECT_EQ(manager->OpenUI("GhostView", "Prefabs/UI/"), nullptr);
+    EXPECT_TRUE(log.Contains("view class GhostViewClass is not part of this build"));
     EXPECT_EQ(canvas->transform()->ChildCount(), before);
 }
 
