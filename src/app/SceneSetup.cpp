@@ -1,22 +1,17 @@
 #include "app/SceneSetup.h"
 
 #include "app/PhysicsDemo.h"
-#include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "engine/render/Camera.h"
-#include "game/core/GameApp.h"
+#include "game/core/GameScene.h"
+#include "game/liquid/DrawLineManager.h"
 
 namespace App {
 namespace {
 
-void BuildGame(Engine::Scene& scene) {
-    Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
-    cameraObject->SetTag("MainCamera");
-    auto* camera = cameraObject->AddComponent<Engine::Camera>();
-    camera->backgroundColor = Engine::Color(0.96f, 0.93f, 0.87f, 1.0f);  // the menu's warm paper
-    camera->orthographicSize = Game::GameApp::orthographicSize;
-
-    scene.CreateGameObject("GameApp")->AddComponent<Game::GameApp>();
+void BuildGame(Engine::Scene& scene, const Options& options) {
+    // The hint recorder writes into the asset sources only in runs started for it.
+    Game::DrawLineManager::SetRecordHints(options.recordHints);
+    Game::BuildGameScene(scene, options.level);
 }
 
 }  // namespace
@@ -30,7 +25,7 @@ bool SetUpScene(Engine::Scene& scene, const Options& options, std::string& error
         error = "the " + options.demo + " demo is not part of this build yet";
         return false;
     }
-    BuildGame(scene);
+    BuildGame(scene, options);
     return true;
 }
 

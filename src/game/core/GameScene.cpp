@@ -1,0 +1,98 @@
+#include "game/core/GameScene.h"
+
+#include <algorithm>
+
+#include "engine/Component.h"
+#include "engine/Coroutine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshQuadRenderer.h"
+#include "game/ads/AdsStartup.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventNameList.h"
+#include "game/core/FlowStartup.h"
+#include "game/core/GameApp.h"
+#include "game/core/GameControl.h"
+#include "game/data/AssetsMgr.h"
+#include "game/data/DataModuleManager.h"
+#include "game/data/DataStartup.h"
+#include "game/data/LevelDataModule.h"
+#include "game/data/PlaySoundManager.h"
+#include "game/level/MapControl.h"
+#include "game/liquid/DrawLineManager.h"
+#include "game/liquid/FlowObjectGenerator.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/ViewStartup.h"
+
+namespace Game {
+namespace {
+
+// Opens the selected level once the flow controller listens (it subscribes when it
+// starts, in the scene's first frame), then removes itself.
+class LevelStarter : public Engine::Component {
+public:
+    void Start() override { StartCoroutine(Begin()); }
+
+private:
+    Engine::Coroutine Begin() {
+        co_await Engine::NextFrame();
+        EventDispatcher::Instance().InvokeTrigger(EventNameList::Event_RefreshGameState, GameState::Load);
+        Engine::Destroy(gameObject());
+    }
+};
+
+}  // namespace
+
+void BuildGameScene(Engine::Scene& scene, int startLevel) {
+    InstallDataStartup();
+    InstallViewStartup();
+    InstallAdsStartup();
+    InstallFlowStartup();
+
+    Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->backgroundColor = Engine::Color(0.96f, 0.93f, 0.87f, 1.0f);  // warm paper
+
+    // The canvas comes before GameApp: its view step finds it and scales it for the screen.
+    UIManager::CreateRootCanvas(scene);
+    CreateAdsObjects(scene);
+    scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();
+
+    scene.CreateGameObject("GameApp")->AddComponent<GameApp>();
+    camera->orthographicSize = GameApp::orthographicSize;  // as adapted to the screen
+
+    scene.CreateGameObject("MapControl")->AddComponent<MapControl>();
+    scene.CreateGameObject("DrawLineManager")->AddComponent<DrawLineManager>();
+    auto* generator = scene.CreateGameObject("FlowObjectGenerator")->AddComponent<FlowObjectGenerator>();
+    generator->particlesParent = scene.CreateGameObject("FlowObjs")->transform();
+
+    // The liquid is drawn with its particle pictures until the liquid pass shows it on
+    // this plane; the plane already carries the water colour.
+    Engine::GameObject* plane = scene.CreateGameObject("metaballPlane");
+    auto* planeRenderer = plane->AddComponent<Engine::MeshQuadRenderer>();
+    planeRenderer->material = Engine::Material::Create("metaballPlane");
+    planeRenderer->SetEnabled(false);
+    // Nothing of the level needs covering while a finger draws yet: an empty marker.
+    Engine::GameObject* mask = scene.CreateGameObject("maskObj");
+
+    auto* control = scene.CreateGameObject("GameControl")->AddComponent<GameControl>();
+    control->metaballPlane = planeRenderer;
+    control->maskObj = mask;
+
+    const int level = std::max(startLevel, 1);
+    if (const auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>()) {
+        levels->SetNowSelectLevel(level);
+        Engine::Log::Info("Game: opening level " + std::to_string(levels->NowSelectLevel()));
+    } else {
+        Engine::Log::Error("Game: no level data; no level can be opened");
+    }
+    // The loading screen, which starts the music, is not part of the game yet.
+    if (PlaySoundManager* sound = PlaySoundManager::Instance.Get()) sound->PlayMusic(AssetsMgr::BGM);
+    scene.CreateGameObject("LevelStarter")->AddComponent<LevelStarter>();
+}
+
+}  // namespace Game
