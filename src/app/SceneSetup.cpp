@@ -2,8 +2,10 @@
 
 #include "app/PhysicsDemo.h"
 #include "engine/Scene.h"
+#include "game/ads/AdsDemo.h"
 #include "game/core/GameScene.h"
 #include "game/liquid/DrawLineManager.h"
+#include "game/ui/UiDemo.h"
 
 namespace App {
 namespace {
@@ -21,8 +23,16 @@ bool SetUpScene(Engine::Scene& scene, const Options& options, std::string& error
         PhysicsDemo::Build(scene);
         return true;
     }
+    if (options.demo == "ui") {
+        Game::BuildUiDemo(scene);
+        return true;
+    }
+    if (options.demo == "ads") {
+        Game::BuildAdsDemo(scene);
+        return true;
+    }
     if (!options.demo.empty()) {
-        error = "the " + options.demo + " demo is not part of this build yet";
+        error = "unknown demo " + options.demo;
         return false;
     }
     BuildGame(scene, options);
