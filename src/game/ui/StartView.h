@@ -1,0 +1,93 @@
+// The start menu ("Prefabs/UI/StartView"): title, gold balance, the start button (plays
+// the selected level), the level list, the shop (also through the "+" beside the gold),
+// the lucky wheel and the sound switch. The sound switch is stored under "Option_Sound_"
+// and drives music and effects together.
+//
+// The middle of the screen is left open for the menu pour (the cup the chosen water
+// pours into, GameControl::mainCoffeeAni, drawn by its own camera behind the canvas):
+// the element "MenuPour" marks that area (MenuPourArea()). Until a menu pour is set on
+// the flow controller, a still picture of the cup with the chosen flower stands there
+// ("picMenuCup").
+#pragma once
+
+#include <functional>
+
+#include "engine/Coroutine.h"
+#include "engine/Object.h"
+#include "game/core/EventData.h"
+#include "game/ui/UIMediator.h"
+
+namespace Engine {
+class Button;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace Engine
+
+namespace Game {
+
+class StartView : public UIMediator {
+public:
+    // Seconds between the start button and the menu closing (the fade is black by then).
+    static constexpr float CloseDelay = 0.5f;
+
+    // The cross-promotion container and the promotion videos, when the game has them:
+    // moved in / started while the menu is open, out / stopped when it closes.
+    struct PromotionHooks {
+        // x, y and the action that makes the wallet announce the stored gold again.
+        std::function<void(float x, float y, std::function<void()> coinUpdate)> moveIn;
+        std::function<void()> moveOut;
+        std::function<void()> startVideo;
+        std::function<void()> stopVideo;
+    };
+    static PromotionHooks& Promotion();
+
+    bool isSound = true;
+
+    void BindElement() override;
+    void OnOpen() override;
+    void OnClose() override;
+    void ToCloseMenu() override;
+    void OnDestroy() override;
+
+    // Toggles the sound switch, applies and stores it.
+    void OnSoundClick();
+    // Music and effects follow isSound; the button shows it.
+    void ApplySound();
+
+    // Horizontal distance between the round buttons of the bottom row.
+    static constexpr float BottomRowStep = 230;
+
+    // The screen area the menu pour fills.
+    Engine::RectTransform* MenuPourArea() const { return menuPour.Get(); }
+
+private:
+    void OnStartGame();
+    void OnLevel();
+    void OnShop();
+    void OnTurntable();
+    void OnGoldChange(const EventData& data);
+    void ShowGold(int gold);
+    void ShowMenuCup();
+    // The selected level on the start button.
+    void ShowStartLevel();
+    // Spreads the round buttons that are shown evenly along their row.
+    void LayoutBottomRow();
+    Engine::Coroutine CloseLater();
+
+    Engine::Ref<Engine::Button> btnStartGame;
+    Engine::Ref<Engine::Button> btnLevel;
+    Engine::Ref<Engine::Button> btnSound;
+    Engine::Ref<Engine::Button> btnShop;
+    Engine::Ref<Engine::Button> btnTurntable;
+    Engine::Ref<Engine::Button> AddGold;
+    Engine::Ref<Engine::Text> lblGoldValue;
+    Engine::Ref<Engine::Text> lblStartLevel;
+    Engine::Ref<Engine::RectTransform> menuPour;
+    Engine::Ref<Engine::GameObject> picMenuCup;
+    Engine::Ref<Engine::Image> picMenuFlower;
+    Engine::Ref<Engine::Image> picMenuWater;
+    bool goldListening = false;
+};
+
+}  // namespace Game
