@@ -176,7 +176,10 @@ void Canvas::OnEnable() {
     Register();
     Scene* scene = gameObject()->GetScene();
     if (scene && !scene->FindObjectOfType<EventSystem>()) {
-        scene->CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+        // A service of the scene: kept when the scene is cleared for a new screen.
+        GameObject* holder = scene->CreateGameObject("EventSystem");
+        holder->SetSurvivesSceneChange(true);
+        holder->AddComponent<EventSystem>();
     }
 }
 

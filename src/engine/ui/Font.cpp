@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <map>
 
@@ -21,7 +22,8 @@ constexpr int MaxPictureSide = 8192;
 struct FontState {
     std::string path = "Fonts/DejaVuSans";
     std::map<int, TTF_Font*> sizes;
-    bool failed = false;  // logged once until the path changes
+    bool failed = false;  // logged once until the path or the resource root changes
+    std::filesystem::path failedRoot;
     long long renders = 0;
 };
 
@@ -172,22 +174,26 @@ TTF_Font* Font::Get(int pixelSize) {
     auto& s = State();
     pixelSize = std::clamp(pixelSize, 1, MaxPixelSize);
     if (auto it = s.sizes.find(pixelSize); it != s.sizes.end()) return it->second;
-    if (s.failed) return nullptr;
+    if (s.failed && s.failedRoot == Resources::Root()) return nullptr;
+    s.failed = false;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("Font: SDL_ttf cannot start: ") + TTF_GetError());
         s.failed = true;
+        s.failedRoot = Resources::Root();
         return nullptr;
     }
     const auto file = Resources::Find(s.path, {".ttf", ".otf"});
     if (!file) {
         Log::Error("Font not found: " + s.path + " under " + Resources::Root().string());
         s.failed = true;
+        s.failedRoot = Resources::Root();
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(file->string().c_str(), pixelSize);
     if (!font) {
         Log::Error("Font " + file->string() + " cannot be opened: " + TTF_GetError());
         s.failed = true;
+        s.failedRoot = Resources::Root();
         return nullptr;
     }
     // Advances are summed per character, so runs must be drawn without kerning to match.

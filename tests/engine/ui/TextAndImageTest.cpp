@@ -15,6 +15,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
+#include "support/TempDir.h"
 
 using namespace Engine;
 
@@ -150,6 +151,24 @@ TEST_F(UiRender, AGlyphTheFontLacksShowsABoxAndNothingBreaks) {
 
     // Broken bytes read as the replacement mark: nothing crashes, something shows.
     label->SetText(std::string("x\xC3(\xFF\xE2\x82y", 7));
+    Render();
+    EXPECT_GT(label->Picture().width, 0);
+}
+
+TEST_F(UiRender, WithoutTheFontTextIsSkippedAndSaidOnce) {
+    TempDir empty{"inkbloom-no-font"};
+    Resources::SetRoot(empty.path());
+    Font::CloseAll();
+    TestSupport::LogCatcher log;
+    Text* label = Label("Hello", {600, 200});
+    Render();
+    Render();
+    EXPECT_EQ(label->Picture().width, 0);
+    int said = 0;
+    for (const auto& line : log.Lines()) said += line.find("Font not found: Fonts/DejaVuSans") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);  // the font is found again under the right root
+    label->SetText("Hello!");
     Render();
     EXPECT_GT(label->Picture().width, 0);
 }
