@@ -48,8 +48,6 @@ INKBLOOM_REGISTER_COMPONENT(LiquidCameraSupport, [](LiquidCameraSupport& s, Engi
     f.ObjectReference("targetRnderer", [&s](Engine::GameObject* o) {
         s.targetRnderer = o ? o->GetComponent<Engine::MeshQuadRenderer>() : nullptr;
     });
-    const std::string water = f.String("waterMaterial", "");
-    if (!water.empty()) s.waterMaterial = Engine::Material::Load(water);
 });
 
 const std::shared_ptr<Engine::Material>& LiquidCameraSupport::OutputMaterial() {
@@ -123,27 +121,30 @@ void LiquidCameraSupport::RenderLiquid() {
     }
 
     const std::size_t bytes = static_cast<std::size_t>(LiquidPass::Width) * LiquidPass::Height * 4;
-    pixels.assign(bytes, 0);  // same size every frame: no allocation after the first
-    const Color water = waterMaterial ? waterMaterial->color() : Color::White();
+    // Same sizes every frame: no allocation after the first.
+    pixels.assign(bytes, 0);
+    if (used[kWater]) {
+        const LiquidLook look = LookFor(kWater);
+        passes[kWater]->Filter(look.iterations, look.blurSpread);
+        passes[kWater]->Shade(look, Color::White(), pixels.data(), LiquidPass::Width * 4);
+    }
+    const bool others = used[kGas] || used[kLava];
+    if (others || !otherPixels.empty()) otherPixels.assign(bytes, 0);
     bool first = true;
-    for (int kind = kWater; kind <= kLava; ++kind) {
+    for (int kind : {kGas, kLava}) {
         if (!used[static_cast<std::size_t>(kind)]) continue;
         LiquidPass& pass = *passes[static_cast<std::size_t>(kind)];
         const LiquidLook look = LookFor(kind);
         pass.Filter(look.iterations, look.blurSpread);
-        const Color tint = kind == kWater ? water : Color::White();
         if (first) {
-            pass.Shade(look, tint, pixels.data(), LiquidPass::Width * 4);
+            pass.Shade(look, Color::White(), otherPixels.data(), LiquidPass::Width * 4);
             first = false;
         } else {
             layer.resize(bytes);
-            pass.Shade(look, tint, layer.data(), LiquidPass::Width * 4);
-            LayOver(layer, pixels);
+            pass.Shade(look, Color::White(), layer.data(), LiquidPass::Width * 4);
+            LayOver(layer, otherPixels);
         }
     }
-
-    if (!liquid_tx) liquid_tx = Engine::StreamingTexture::Create(LiquidPass::Width, LiquidPass::Height, "LiquidTexture");
-    liquid_tx->Update(pixels.data(), LiquidPass::Width * 4);
 
     const auto& output = OutputMaterial();
     output->SetColor("_Color", mainColor);
@@ -152,14 +153,40 @@ void LiquidCameraSupport::RenderLiquid() {
     output->SetColor("_StrokeColor", StokeColor);
     output->SetFloat("_Stroke2", Stoke2);
     output->SetColor("_StrokeColor2", StokeColor2);
-    if (Engine::MeshQuadRenderer* plane = targetRnderer.Get()) {
-        plane->material = output;
-        plane->texture = liquid_tx;
-        plane->size = {view.width, view.height};
-        plane->pivot = {0.5f, 0.5f};
-        plane->transform()->SetPosition({view.x + view.width * 0.5f, view.y + view.height * 0.5f,
-                                         plane->transform()->Position().z});
+
+    if (!liquid_tx) liquid_tx = Engine::StreamingTexture::Create(LiquidPass::Width, LiquidPass::Height, "LiquidTexture");
+    liquid_tx->Update(pixels.data(), LiquidPass::Width * 4);
+    Engine::MeshQuadRenderer* plane = targetRnderer.Get();
+    if (plane) {
+        if (!plane->material) plane->material = Engine::Material::Create("LiquidPlane");
+        plane->material->SetMainTexture(liquid_tx);
+        plane->color = mainColor;
+        Show(plane, liquid_tx, view);
     }
+    if (!otherPixels.empty()) {
+        if (!other_tx) other_tx = Engine::StreamingTexture::Create(LiquidPass::Width, LiquidPass::Height, "LiquidOther");
+        other_tx->Update(otherPixels.data(), LiquidPass::Width * 4);
+        if (!otherRenderer && plane) {
+            Engine::GameObject* go = Engine::GameObject::Create("LiquidOther", plane->transform()->Parent());
+            go->SetLayer(plane->gameObject()->Layer());
+            otherRenderer = go->AddComponent<Engine::MeshQuadRenderer>();
+            otherRenderer->sortingLayer = plane->sortingLayer;
+            otherRenderer->sortingOrder = plane->sortingOrder;
+        }
+        if (Engine::MeshQuadRenderer* other = otherRenderer.Get()) {
+            other->color = mainColor;
+            Show(other, other_tx, view);
+        }
+    }
+}
+
+void LiquidCameraSupport::Show(Engine::MeshQuadRenderer* plane, const std::shared_ptr<Engine::StreamingTexture>& texture,
+                               const Engine::Rect& view) const {
+    plane->texture = texture;
+    plane->size = {view.width, view.height};
+    plane->pivot = {0.5f, 0.5f};
+    plane->transform()->SetPosition({view.x + view.width * 0.5f, view.y + view.height * 0.5f,
+                                     plane->transform()->Position().z});
 }
 
 }  // namespace Game

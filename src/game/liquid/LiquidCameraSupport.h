@@ -2,8 +2,9 @@
 // particle pictures (its culling mask); each frame, after the game has moved them, the
 // pictures are splatted into the 768 x 1024 liquid texture, blurred and thresholded on
 // the CPU (LiquidPass) and shown on `targetRnderer`, which covers the camera's view.
-// Water takes the colour of the liquid plane's material ("_Color", the chosen water
-// colour); gas and lava keep looks of their own.
+// Water is shown on `targetRnderer`, whose material's "_Color" is the chosen water
+// colour (the flow controller's liquid plane); gas and lava keep looks of their own and
+// are shown, untinted, on a second plane the component makes beside it.
 #pragma once
 
 #include <array>
@@ -33,11 +34,12 @@ public:
     Engine::Color StokeColor = Engine::Color::White();
     float Stoke2 = 0.1f;
     Engine::Color StokeColor2 = Engine::Color::White();
-    // The plane that shows the liquid; its own material is the output material.
+    // The plane that shows the water; its material tints it.
     Engine::Ref<Engine::MeshQuadRenderer> targetRnderer;
-    // The liquid plane's material: its "_Color" is the chosen water colour.
-    std::shared_ptr<Engine::Material> waterMaterial;
     std::shared_ptr<Engine::StreamingTexture> liquid_tx;
+    // Gas and lava, when a level has them.
+    Engine::Ref<Engine::MeshQuadRenderer> otherRenderer;
+    std::shared_ptr<Engine::StreamingTexture> other_tx;
 
     // The output material, shared by every liquid camera ("_Color", "_Cutoff", "_Stroke", ...).
     static const std::shared_ptr<Engine::Material>& OutputMaterial();
@@ -45,7 +47,9 @@ public:
     // One frame of the pass; LateUpdate calls it, tests call it directly.
     void RenderLiquid();
     const LiquidPass* PassFor(int kind) const { return passes[static_cast<std::size_t>(kind)].get(); }
+    // The shaded water (before the plane's tint) and the other kinds, RGBA, top row first.
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    const std::vector<std::uint8_t>& OtherPixels() const { return otherPixels; }
     // The world rectangle the liquid texture covers.
     Engine::Rect ViewRect() const;
 
@@ -58,8 +62,12 @@ private:
     Engine::Ref<Engine::Camera> mCamera;
     std::array<std::unique_ptr<LiquidPass>, 3> passes;  // water, gas, lava; made when first needed
     std::array<bool, 3> used{};
-    std::vector<std::uint8_t> pixels;   // the shaded picture, RGBA, top row first
-    std::vector<std::uint8_t> layer;    // one kind's shading before it is laid over the rest
+    void Show(Engine::MeshQuadRenderer* plane, const std::shared_ptr<Engine::StreamingTexture>& texture,
+              const Engine::Rect& view) const;
+
+    std::vector<std::uint8_t> pixels;       // water
+    std::vector<std::uint8_t> otherPixels;  // gas and lava
+    std::vector<std::uint8_t> layer;        // one kind's shading before it is laid over the other
 };
 
 }  // namespace Game

@@ -2,7 +2,11 @@
 
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include <SDL.h>
+
 #include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshQuadRenderer.h"
 #include "engine/render/Sprite.h"
@@ -24,6 +28,7 @@ protected:
     LiquidCamera() {
         previousRoot = Resources::Root();
         Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
+        Display::Init(true, 720, 1280);
         GameObject* cameraObject = GameObject::Create("LiquidCamera");
         auto* camera = cameraObject->AddComponent<Camera>();
         camera->orthographicSize = 5;
@@ -32,10 +37,36 @@ protected:
         support = cameraObject->AddComponent<LiquidCameraSupport>();
         plane = GameObject::Create("LiquidPlane")->AddComponent<MeshQuadRenderer>();
         support->targetRnderer = plane;
-        support->waterMaterial = Material::Create("Water");
-        support->waterMaterial->SetColor(Color(0.2f, 0.6f, 1.0f, 1));
+        plane->material = Material::Create("metaballPlane");  // the flow controller's liquid plane
+        plane->material->SetColor(Color(0.2f, 0.6f, 1.0f, 1));
     }
-    ~LiquidCamera() override { Resources::SetRoot(previousRoot); }
+    ~LiquidCamera() override {
+        Display::Shutdown();
+        Resources::SetRoot(previousRoot);
+    }
+
+    // Renders one real frame through a game camera that does not see the particle layer
+    // and returns the screen colour over a world point.
+    SDL_Color ScreenColourAt(Vector2 world) {
+        if (!gameCamera) {
+            GameObject* go = GameObject::Create("GameCamera");
+            go->SetTag("MainCamera");
+            gameCamera = go->AddComponent<Camera>();
+            gameCamera->orthographicSize = 5;
+            gameCamera->backgroundColor = Color::Black();
+            gameCamera->cullingMask = ~(1u << kLiquidLayer);
+        }
+        RenderPipeline::RenderFrame(scene);
+        SDL_Surface* frame = Display::ReadFrame();
+        const Vector3 screen = gameCamera->WorldToScreenPoint(world);
+        const int x = static_cast<int>(screen.x), y = frame->h - 1 - static_cast<int>(screen.y);
+        const auto* px = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 4;
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(*reinterpret_cast<const Uint32*>(px), frame->format, &r, &g, &b, &a);
+        SDL_FreeSurface(frame);
+        return {r, g, b, a};
+    }
+    Camera* gameCamera = nullptr;
 
     // A particle picture: a white disc of the given world diameter on the liquid layer.
     SpriteRenderer* Drop(Vector2 at, float diameter = 0.3f, int layer = kLiquidLayer) {
@@ -62,41 +93,46 @@ protected:
     std::filesystem::path previousRoot;
 };
 
-TEST_F(LiquidCamera, NeighbouringDropsMergeIntoOneColouredBody) {
+TEST_F(LiquidCamera, NeighbouringDropsMergeIntoOneBodyShownInTheWaterColour) {
     Drop({0.0f, 0.0f});
     Drop({0.24f, 0.0f});
     Drop({2.0f, 2.0f}, 0.3f, 0);  // not on the liquid layer: not part of the liquid
     support->RenderLiquid();
 
-    const std::uint8_t* between = PixelAt({0.12f, 0.0f});
-    EXPECT_EQ(between[3], 255) << "the gap between two touching drops is filled";
-    EXPECT_EQ(between[2], 255);  // water takes the plane's colour (blue 1.0)
-    EXPECT_EQ(between[0], 51);   // red 0.2
+    EXPECT_EQ(PixelAt({0.12f, 0.0f})[3], 255) << "the gap between two touching drops is filled";
     EXPECT_EQ(PixelAt({1.0f, 0.0f})[3], 0) << "clear away from the liquid";
     EXPECT_EQ(PixelAt({2.0f, 2.0f})[3], 0) << "other layers are not liquid";
-
     ASSERT_TRUE(support->liquid_tx);
-    EXPECT_EQ(support->liquid_tx->Width(), LiquidPass::Width);
     EXPECT_EQ(plane->texture, support->liquid_tx);
+    EXPECT_EQ(plane->material->GetTexture("_MainTex"), support->liquid_tx);
     EXPECT_FLOAT_EQ(plane->size.y, 10.0f) << "the plane covers the liquid camera's view";
     EXPECT_FLOAT_EQ(plane->size.x, 7.5f);
+
+    // On screen the body has the plane's colour; the drops themselves are not drawn.
+    const SDL_Color body = ScreenColourAt({0.12f, 0.0f});
+    EXPECT_NEAR(body.r, 51, 3);
+    EXPECT_NEAR(body.g, 153, 3);
+    EXPECT_NEAR(body.b, 255, 3);
+    const SDL_Color outside = ScreenColourAt({1.0f, 0.0f});
+    EXPECT_EQ(outside.b, 0);
 }
 
-TEST_F(LiquidCamera, AWaterColourChangeRecoloursTheNextFrameAndTheOutputMaterialGetsTheLook) {
+TEST_F(LiquidCamera, AWaterColourChangeRecoloursTheLiquidAtOnce) {
     Drop({0, 0});
+    Drop({0.1f, 0});
+    support->RenderLiquid();
+    plane->material->SetColor(Color(1, 0.4f, 0.7f, 1));  // pink chosen in the shop
+    const SDL_Color c = ScreenColourAt({0.05f, 0});
+    EXPECT_NEAR(c.r, 255, 3);
+    EXPECT_NEAR(c.g, 102, 3);
+    EXPECT_NEAR(c.b, 178, 3);
+
     support->Stoke = 0.15f;
-    support->StokeColor = Color(1, 1, 1, 1);
     support->RenderLiquid();
-    support->waterMaterial->SetColor(Color(1, 0.4f, 0.7f, 1));  // pink chosen in the shop
-    support->RenderLiquid();
-    const std::uint8_t* centre = PixelAt({0, 0});
-    EXPECT_EQ(centre[0], 255);
-    EXPECT_EQ(centre[1], 102);
     const auto& output = LiquidCameraSupport::OutputMaterial();
     EXPECT_FLOAT_EQ(output->GetFloat("_Cutoff"), 0.5f);
     EXPECT_FLOAT_EQ(output->GetFloat("_Stroke"), 0.15f);
     EXPECT_EQ(output->GetColor("_StrokeColor2"), Color::White());
-    EXPECT_EQ(plane->material, output);
 }
 
 TEST_F(LiquidCamera, GasAndLavaLookDifferentFromWater) {
@@ -113,6 +149,9 @@ TEST_F(LiquidCamera, GasAndLavaLookDifferentFromWater) {
         }
         support->RenderLiquid();
         const std::uint8_t* p = PixelAt({0, 0});
+        // Water is shaded white and tinted by its plane; the others have their own colours.
+        const auto& pixels = state == FlowObjectState::WATER ? support->Pixels() : support->OtherPixels();
+        p = pixels.data() + (p - support->Pixels().data());
         std::array<int, 4> c{p[0], p[1], p[2], p[3]};
         for (GameObject* drop : drops) DestroyImmediate(drop);
         return c;
@@ -124,6 +163,7 @@ TEST_F(LiquidCamera, GasAndLavaLookDifferentFromWater) {
     EXPECT_LT(gas[3], 200) << "gas is see-through";
     EXPECT_GT(lava[0], lava[2] + 100) << "lava glows orange";
     EXPECT_NE(water, lava);
+    EXPECT_TRUE(support->otherRenderer) << "gas and lava get a plane of their own";
 }
 
 }  // namespace
