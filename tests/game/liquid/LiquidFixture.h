@@ -90,7 +90,8 @@ class LiquidFixture : public TestSupport::SceneFixture {
 protected:
     static constexpr float Dt = 1.0f / 60.0f;
 
-    LiquidFixture() : previousRoot(Engine::Resources::Root()) {
+    LiquidFixture()
+        : previousRoot(Engine::Resources::Root()), savedWidth(Engine::Screen::width), savedHeight(Engine::Screen::height) {
         Engine::Screen::width = 720;
         Engine::Screen::height = 1280;
         Engine::Input::Reset();
@@ -109,6 +110,8 @@ protected:
         Game::LiquidHooks::Reset();
         Game::LevelHooks::Reset();
         Engine::Resources::SetRoot(previousRoot);
+        Engine::Screen::width = savedWidth;
+        Engine::Screen::height = savedHeight;
     }
 
     // One frame: input phases age, then the scene steps.
@@ -162,6 +165,7 @@ protected:
 
 private:
     std::filesystem::path previousRoot;
+    int savedWidth, savedHeight;
 };
 
 }  // namespace LiquidTests
