@@ -23,6 +23,7 @@
 #include "game/data/PlaySoundManager.h"
 #include "game/level/MapControl.h"
 #include "game/liquid/DrawLineManager.h"
+#include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/ViewStartup.h"
@@ -70,12 +71,25 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     auto* generator = scene.CreateGameObject("FlowObjectGenerator")->AddComponent<FlowObjectGenerator>();
     generator->particlesParent = scene.CreateGameObject("FlowObjs")->transform();
 
-    // The liquid is drawn with its particle pictures until the liquid pass shows it on
-    // this plane; the plane already carries the water colour.
+    // The liquid: the particle pictures are seen only by the liquid camera, which turns
+    // them into one smooth body shown on this plane; the plane carries the water colour.
+    camera->cullingMask &= ~(1u << LiquidCameraSupport::LiquidLayer);
+    Engine::GameObject* liquidCamera = scene.CreateGameObject("LiquidCamera", cameraObject->transform());
+    auto* liquidView = liquidCamera->AddComponent<Engine::Camera>();
+    liquidView->orthographicSize = camera->orthographicSize;
+    liquidView->cullingMask = 1u << LiquidCameraSupport::LiquidLayer;
+    liquidView->SetEnabled(false);  // the pass runs on the CPU: the camera gives the view and the mask
     Engine::GameObject* plane = scene.CreateGameObject("metaballPlane");
     auto* planeRenderer = plane->AddComponent<Engine::MeshQuadRenderer>();
     planeRenderer->material = Engine::Material::Create("metaballPlane");
-    planeRenderer->SetEnabled(false);
+    planeRenderer->sortingOrder = 5;  // over the level's art, like the particles were
+    auto* liquid = liquidCamera->AddComponent<LiquidCameraSupport>();
+    liquid->targetRnderer = planeRenderer;
+    // A darker rim, then a lighter band, around the body: the water reads as a surface.
+    liquid->Stoke = 0.06f;
+    liquid->StokeColor = Engine::Color(0.70f, 0.74f, 0.84f, 1);
+    liquid->Stoke2 = 0.05f;
+    liquid->StokeColor2 = Engine::Color(0.86f, 0.89f, 0.95f, 1);
     // Nothing of the level needs covering while a finger draws yet: an empty marker.
     Engine::GameObject* mask = scene.CreateGameObject("maskObj");
 

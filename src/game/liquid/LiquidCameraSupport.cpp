@@ -120,13 +120,13 @@ void LiquidCameraSupport::RenderLiquid() {
                     bounds->width * 0.5f * pixelsPerUnit, sprite->color.a);
     }
 
-    const std::size_t bytes = static_cast<std::size_t>(LiquidPass::Width) * LiquidPass::Height * 4;
+    const std::size_t bytes = static_cast<std::size_t>(OutputWidth) * OutputHeight * 4;
     // Same sizes every frame: no allocation after the first.
     pixels.assign(bytes, 0);
     if (used[kWater]) {
         const LiquidLook look = LookFor(kWater);
         passes[kWater]->Filter(look.iterations, look.blurSpread);
-        passes[kWater]->Shade(look, Color::White(), pixels.data(), LiquidPass::Width * 4);
+        passes[kWater]->Shade(look, Color::White(), pixels.data(), OutputWidth * 4, OutputScale);
     }
     const bool others = used[kGas] || used[kLava];
     if (others || !otherPixels.empty()) otherPixels.assign(bytes, 0);
@@ -137,11 +137,11 @@ void LiquidCameraSupport::RenderLiquid() {
         const LiquidLook look = LookFor(kind);
         pass.Filter(look.iterations, look.blurSpread);
         if (first) {
-            pass.Shade(look, Color::White(), otherPixels.data(), LiquidPass::Width * 4);
+            pass.Shade(look, Color::White(), otherPixels.data(), OutputWidth * 4, OutputScale);
             first = false;
         } else {
             layer.resize(bytes);
-            pass.Shade(look, Color::White(), layer.data(), LiquidPass::Width * 4);
+            pass.Shade(look, Color::White(), layer.data(), OutputWidth * 4, OutputScale);
             LayOver(layer, otherPixels);
         }
     }
@@ -154,8 +154,8 @@ void LiquidCameraSupport::RenderLiquid() {
     output->SetFloat("_Stroke2", Stoke2);
     output->SetColor("_StrokeColor2", StokeColor2);
 
-    if (!liquid_tx) liquid_tx = Engine::StreamingTexture::Create(LiquidPass::Width, LiquidPass::Height, "LiquidTexture");
-    liquid_tx->Update(pixels.data(), LiquidPass::Width * 4);
+    if (!liquid_tx) liquid_tx = Engine::StreamingTexture::Create(OutputWidth, OutputHeight, "LiquidTexture");
+    liquid_tx->Update(pixels.data(), OutputWidth * 4);
     Engine::MeshQuadRenderer* plane = targetRnderer.Get();
     if (plane) {
         if (!plane->material) plane->material = Engine::Material::Create("LiquidPlane");
@@ -164,8 +164,8 @@ void LiquidCameraSupport::RenderLiquid() {
         Show(plane, liquid_tx, view);
     }
     if (!otherPixels.empty()) {
-        if (!other_tx) other_tx = Engine::StreamingTexture::Create(LiquidPass::Width, LiquidPass::Height, "LiquidOther");
-        other_tx->Update(otherPixels.data(), LiquidPass::Width * 4);
+        if (!other_tx) other_tx = Engine::StreamingTexture::Create(OutputWidth, OutputHeight, "LiquidOther");
+        other_tx->Update(otherPixels.data(), OutputWidth * 4);
         if (!otherRenderer && plane) {
             Engine::GameObject* go = Engine::GameObject::Create("LiquidOther", plane->transform()->Parent());
             go->SetLayer(plane->gameObject()->Layer());

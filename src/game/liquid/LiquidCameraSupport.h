@@ -26,6 +26,13 @@ namespace Game {
 
 class LiquidCameraSupport : public Engine::Component {
 public:
+    // The layer of the particle pictures: only the liquid camera sees it.
+    static constexpr int LiquidLayer = 9;
+    // The shown picture is twice the blurred field's size (384 x 512), for a smooth edge.
+    static constexpr int OutputScale = 2;
+    static constexpr int OutputWidth = LiquidPass::Width * OutputScale;
+    static constexpr int OutputHeight = LiquidPass::Height * OutputScale;
+
     int iterations = 3;
     float blurSpread = 0.6f;
     Engine::Color mainColor = Engine::Color::White();

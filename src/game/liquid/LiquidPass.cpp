@@ -127,7 +127,7 @@ void LiquidPass::Filter(int iterations, float blurSpread) {
     for (int i = 0; i < iterations; ++i) BlurPass(blurSpread * static_cast<float>(i) + 0.5f);
 }
 
-void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch) const {
+void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch, int scale) const {
     auto bytes = [&](Engine::Color c) {
         const Engine::Color t = c * tint;
         return std::array<std::uint8_t, 4>{Engine::Color::ToByte(t.r), Engine::Color::ToByte(t.g),
@@ -138,29 +138,56 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
     const auto band2 = bytes(look.strokeColor2);
     const float edge1 = look.alphaCutoff + look.stroke;
     const float edge2 = edge1 + look.stroke2;
-    for (int y = 0; y < Height; ++y) {
+    scale = std::max(scale, 1);
+    // At scale 1 the cut-off is a hard step; larger pictures soften it over this width.
+    const float soften = scale > 1 ? 0.04f : 0.0f;
+    const int outWidth = Width * scale, outHeight = Height * scale;
+    const float step = 1.0f / static_cast<float>(scale);
+
+    auto write = [&](std::uint8_t* px, float a) {
+        const std::array<std::uint8_t, 4>* c = nullptr;
+        if (a >= edge2) {
+            c = &body;
+        } else if (a >= edge1) {
+            c = &band2;
+        } else if (a >= look.alphaCutoff - soften) {
+            c = &band1;
+        }
+        if (!c) {
+            px[0] = px[1] = px[2] = px[3] = 0;
+            return;
+        }
+        px[0] = (*c)[0];
+        px[1] = (*c)[1];
+        px[2] = (*c)[2];
+        px[3] = (*c)[3];
+        if (a < look.alphaCutoff + soften && soften > 0) {
+            const float k = std::clamp((a - (look.alphaCutoff - soften)) / (2 * soften), 0.0f, 1.0f);
+            px[3] = static_cast<std::uint8_t>(static_cast<float>(px[3]) * k + 0.5f);
+        }
+    };
+
+    for (int y = 0; y < outHeight; ++y) {
         // The texture's first row is the top of the picture; the field's is the bottom.
-        const float* in = field.data() + static_cast<std::size_t>(Height - 1 - y) * Width;
+        const float fy = std::clamp((static_cast<float>(outHeight - 1 - y) + 0.5f) * step - 0.5f, 0.0f, Height - 1.0f);
+        const int y0 = static_cast<int>(fy);
+        const int y1 = std::min(y0 + 1, Height - 1);
+        const float wy = fy - static_cast<float>(y0);
+        const float* r0 = field.data() + static_cast<std::size_t>(y0) * Width;
+        const float* r1 = field.data() + static_cast<std::size_t>(y1) * Width;
         std::uint8_t* out = rgba + static_cast<std::size_t>(y) * pitch;
-        for (int x = 0; x < Width; ++x) {
-            const float a = in[x];
-            const std::array<std::uint8_t, 4>* c = nullptr;
-            if (a >= edge2) {
-                c = &body;
-            } else if (a >= edge1) {
-                c = &band2;
-            } else if (a >= look.alphaCutoff) {
-                c = &band1;
-            }
-            std::uint8_t* px = out + x * 4;
-            if (c) {
-                px[0] = (*c)[0];
-                px[1] = (*c)[1];
-                px[2] = (*c)[2];
-                px[3] = (*c)[3];
-            } else {
-                px[0] = px[1] = px[2] = px[3] = 0;
-            }
+        if (scale == 1) {
+            for (int x = 0; x < Width; ++x) write(out + x * 4, r0[x]);
+            continue;
+        }
+        for (int x = 0; x < outWidth; ++x) {
+            const float fx = std::clamp((static_cast<float>(x) + 0.5f) * step - 0.5f, 0.0f, Width - 1.0f);
+            const int x0 = static_cast<int>(fx);
+            const int x1 = std::min(x0 + 1, Width - 1);
+            const float wx = fx - static_cast<float>(x0);
+            const float top = r0[x0] + (r0[x1] - r0[x0]) * wx;
+            const float bottom = r1[x0] + (r1[x1] - r1[x0]) * wx;
+            write(out + x * 4, top + (bottom - top) * wy);
         }
     }
 }

@@ -44,7 +44,10 @@ public:
     // Turns the field into colours (RGBA bytes, row 0 at the top, `pitch` bytes a row):
     // below the cut-off clear; then the outline band, the second band, and the body.
     // Every colour is multiplied by `tint` (the chosen water colour).
-    void Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch) const;
+    // `scale` 2 writes a picture twice the field's size, sampling the field bilinearly
+    // and softening the cut-off over a thin band, so the edge stays smooth when the
+    // picture is stretched over the screen.
+    void Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch, int scale = 1) const;
 
     // Coverage after Filter, row-major from the bottom row, 0..1.
     const std::vector<float>& Field() const { return field; }

@@ -83,9 +83,10 @@ protected:
     // The shaded pixel over a world point (the texture's first row is the top).
     const std::uint8_t* PixelAt(Vector2 world) const {
         const Rect view = support->ViewRect();
-        const int x = static_cast<int>((world.x - view.x) / view.width * LiquidPass::Width);
-        const int y = LiquidPass::Height - 1 - static_cast<int>((world.y - view.y) / view.height * LiquidPass::Height);
-        return support->Pixels().data() + (static_cast<std::size_t>(y) * LiquidPass::Width + x) * 4;
+        constexpr int w = LiquidCameraSupport::OutputWidth, h = LiquidCameraSupport::OutputHeight;
+        const int x = static_cast<int>((world.x - view.x) / view.width * w);
+        const int y = h - 1 - static_cast<int>((world.y - view.y) / view.height * h);
+        return support->Pixels().data() + (static_cast<std::size_t>(y) * w + x) * 4;
     }
 
     LiquidCameraSupport* support;
