@@ -110,7 +110,7 @@ void Scene::Step(float deltaSeconds) {
     Time::smoothDeltaTime = Time::frameCount <= 1 ? Time::deltaTime : Time::smoothDeltaTime * 0.8f + Time::deltaTime * 0.2f;
     Time::time += Time::deltaTime;
 
-    for (SceneSystem* s : std::vector<SceneSystem*>(systems)) s->FrameStart();
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->FrameStart();  // by index: a system may add one
     RunPendingStarts();
 
     fixedAccumulator += Time::deltaTime;
@@ -124,7 +124,7 @@ void Scene::Step(float deltaSeconds) {
         ForEachLive([](Component* c) {
             if (c->started) CallHook(c, "FixedUpdate", [c] { c->FixedUpdate(); });
         });
-        for (SceneSystem* s : std::vector<SceneSystem*>(systems)) s->FixedStep(Time::fixedDeltaTime);
+        for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->FixedStep(Time::fixedDeltaTime);
         routines.StepFixed();
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
@@ -139,7 +139,7 @@ void Scene::Step(float deltaSeconds) {
     ForEachLive([](Component* c) {
         if (c->started) CallHook(c, "LateUpdate", [c] { c->LateUpdate(); });
     });
-    for (SceneSystem* s : std::vector<SceneSystem*>(systems)) s->FrameEnd();
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->FrameEnd();
 
     RunDeferredDestruction();
     // Only now is nothing up the stack still using what was destroyed this frame.
