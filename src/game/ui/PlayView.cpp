@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/Log.h"
-#include "engine/Template.h"
+#include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -58,8 +58,8 @@ float FloatOf(const EventData& data) {
 
 // Whether the start menu is part of this build: until it is, home has nowhere to go.
 bool HasStartMenu() {
-    return static_cast<bool>(ResourceManager::Load<Engine::Template>(std::string(AssetsMgr::UIPath) +
-                                                                     std::string(AssetsMgr::StartView)));
+    return Engine::Resources::Find(std::string(AssetsMgr::UIPath) + std::string(AssetsMgr::StartView), {".json"})
+        .has_value();
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The game binary plays a level as a person would: it boots the real scene headless,
+// opens level 1, a scripted finger draws the level's hint as an ordinary stroke, and the
+// run must pour, win with three crowns and save the progress in the run's data folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/PreferenceStore.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    std::string output;  // stdout and stderr together
+};
+
+RunResult RunGame(const std::string& args) {
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + INKBLOOM_GAME_BINARY +
+                                "' " + args + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
+    const int status = pclose(pipe);
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// Where each text first appears in the output (npos when it does not).
+std::vector<std::size_t> Positions(const std::string& output, const std::vector<std::string>& texts) {
+    std::vector<std::size_t> at;
+    for (const auto& t : texts) at.push_back(output.find(t));
+    return at;
+}
+
+// The hint of level 1 as a stroke script in world units. The game draws 50 pixels of a
+// 1920-pixel screen above the finger, so the finger runs that much below the hint.
+std::filesystem::path WriteHintScript(const std::filesystem::path& folder) {
+    std::ifstream in(std::filesystem::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Json" / "LinePrompt" / "Line1.json");
+    const nlohmann::json hint = nlohmann::json::parse(in);
+    constexpr float screenHeight = 1280, pixelsPerUnit = screenHeight / 10;  // camera half-height 5
+    const float below = 50 * screenHeight / 1920 / pixelsPerUnit;
+    nlohmann::json points = nlohmann::json::array();
+    for (const auto& text : hint["lines"][0]["points"]) {
+        const nlohmann::json p = nlohmann::json::parse(text.get<std::string>());
+        points.push_back({p["x"].get<float>(), p["y"].get<float>() - below});
+    }
+    const nlohmann::json script = {
+        {"units", "world"},
+        {"events", {{{"frame", 80}, {"type", "stroke"}, {"points", points}, {"framesPerPoint", 2}}}},
+    };
+    const auto file = folder / "hint1.json";
+    std::ofstream(file) << script.dump(1);
+    return file;
+}
+
+TEST(PlayLevel, DrawingTheHintWinsLevelOneWithThreeCrownsAndSavesIt) {
+    TempDir data;
+    const auto script = WriteHintScript(data.path());
+    const auto prefs = data.path() / "prefs.sqlite";
+    const RunResult r = RunGame("--headless --level 1 --frames 600 --script '" + script.string() + "' --data-dir '" +
+                                data.path().string() + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+
+    const auto at = Positions(r.output, {"GameState: Load", "GameState: Start", "GameState: Flowing",
+                                         "GameState: WinLVL", "level 1 won with 3 crowns"});
+    for (std::size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << i << "\n" << r.output;
+    for (std::size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << "in this order";
+    EXPECT_EQ(r.output.find("GameState: End"), std::string::npos) << "no failed attempt";
+
+    Engine::PreferenceStore store;
+    ASSERT_TRUE(store.Open(prefs));
+    EXPECT_EQ(store.GetInt("LevelCrownCount_1_", -1), 3);
+    EXPECT_EQ(store.GetInt("MaxUnLockLevel_", -1), 1);
+    EXPECT_EQ(store.GetInt("Player_Gold_", -1), 100);
+    EXPECT_EQ(store.GetInt("UnlockLevelStarNum", -1), 3);
+    EXPECT_EQ(store.GetInt("LevelEnterLevel_1_", -1), 1);
+}
+
+TEST(PlayLevel, LevelFlagOpensThatLevelAndNothingElse) {
+    TempDir data;
+    const RunResult r = RunGame("--headless --level 4 --frames 90 --data-dir '" + data.path().string() + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Game: opening level 4"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("GameState: Start"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("GameState: Flowing"), std::string::npos) << "nobody drew";
+
+    Engine::PreferenceStore store;
+    ASSERT_TRUE(store.Open(data.path() / "prefs.sqlite"));
+    EXPECT_EQ(store.GetInt("NowSelectLevel_", -1), 4);
+    EXPECT_EQ(store.GetInt("LevelEnterLevel_4_", -1), 1);
+    EXPECT_FALSE(store.HasKey("LevelCrownCount_4_")) << "no crowns without a win";
+}
+
+}  // namespace

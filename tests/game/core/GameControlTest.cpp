@@ -1,0 +1,325 @@
+// The flow controller on the game's own pieces and the shipped levels: crowns by strict
+// comparisons, the result path after a win (crown-upgrade offer for two crowns), the
+// wallet and crown total at start, the out-of-bounds restart, restarting during the
+// pour, the bought hint across restarts, the last level, and the water colour.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/MeshQuadRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/FlowFixture.h"
+#include "game/data/CommonTools.h"
+#include "game/data/PlayerPrefsTools.h"
+#include "game/liquid/FlowObject.h"
+#include "game/ui/TipsView.h"
+
+using namespace Game;
+using Engine::PlayerPrefs;
+using Engine::Vector2;
+using FlowTests::FlowFixture;
+using FlowTests::StateRecorder;
+
+namespace {
+
+// Level 1's limits: ink budget 200, two crowns below 100, three below 60.
+const std::map<int, float> Level1Crowns{{1, 200.0f}, {2, 100.0f}, {3, 60.0f}};
+
+TEST(GameControlCrowns, StrictComparisonsAtTheLimits) {
+    struct Case {
+        float ink;
+        int crowns;
+    };
+    const Case cases[] = {
+        {0.0f, 3},   {59.99f, 3}, {60.0f, 2},   // exactly the three-crown limit: two
+        {99.99f, 2}, {100.0f, 1},               // exactly the two-crown limit: one
+        {200.0f, 1}, {350.0f, 1},               // past the whole budget still wins one
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameControl::CheckCrown(c.ink, Level1Crowns), c.crowns) << "ink " << c.ink;
+    EXPECT_EQ(GameControl::CheckCrown(10.0f, {}), 1) << "a level without limits";
+}
+
+class GameControlTest : public FlowFixture {
+protected:
+    // A 4-unit line (40 ink) high above level 1's playfield; drawn lines fall away.
+    void TopStroke() {
+        StraightStroke({-2.2f, 3.0f}, 4.25f);
+        Seconds(0.5f);
+    }
+    ObsCup* FirstCup() const {
+        MapElement* map = control->CurMap();
+        return map && !map->listCup.empty() ? map->listCup.front().Get() : nullptr;
+    }
+    std::vector<Engine::GameObject*> Particles() const {
+        std::vector<Engine::GameObject*> found;
+        for (FlowObject* f : scene.FindObjectsOfType<FlowObject>()) found.push_back(f->gameObject());
+        return found;
+    }
+};
+
+TEST_F(GameControlTest, CheckCrownWeighsTheDrawnInkAgainstTheSelectedLevel) {
+    Build();
+    OpenLevel(1);
+    struct Step {
+        float minInk, maxInk;
+        int crowns;
+        bool icon2, icon3;
+    };
+    const Step steps[] = {
+        {39, 41, 3, true, true},     // below 60
+        {79, 81, 2, true, false},    // past the three-crown limit
+        {119, 121, 1, false, false}, // past the two-crown limit
+    };
+    for (const Step& s : steps) {
+        TopStroke();
+        const float ink = drawer->GetAllLineLength();
+        EXPECT_GE(ink, s.minInk);
+        EXPECT_LE(ink, s.maxInk);
+        EXPECT_EQ(control->CheckCrown(), s.crowns) << "ink " << ink;
+        PlayView* view = View();
+        ASSERT_NE(view, nullptr);
+        EXPECT_NEAR(view->lineLength, ink, 0.01f) << "the play view counts the same ink";
+        EXPECT_TRUE(view->crownItem[0].objCronwIcon->ActiveSelf());
+        EXPECT_EQ(view->crownItem[1].objCronwIcon->ActiveSelf(), s.icon2);
+        EXPECT_EQ(view->crownItem[2].objCronwIcon->ActiveSelf(), s.icon3);
+    }
+}
+
+struct WinCase {
+    const char* name;
+    int strokes;
+    bool starUpView;
+    int crowns;
+    bool recorded;  // by the controller itself
+};
+
+class GameControlWinTest : public GameControlTest, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(GameControlWinTest, ResultViewTwoSecondsAfterTheWinBehindTheFade) {
+    const WinCase& c = GetParam();
+    int starUpOpened = 0;
+    std::vector<int> scoreOpened;
+    if (c.starUpView) GameControl::ResultViewHooks().openStarUpView = [&] { ++starUpOpened; };
+    GameControl::ResultViewHooks().openScoreView = [&](int crowns) { scoreOpened.push_back(crowns); };
+    Build();
+    OpenLevel(1);
+    for (int i = 0; i < c.strokes; ++i) TopStroke();
+    ASSERT_EQ(control->GameSte(), GameState::Flowing);
+
+    Publish(EventNameList::Event_RefreshGameState, GameState::WinLVL);  // what the judge says
+    EXPECT_FALSE(drawer->IsDrawLineEnable());
+    EXPECT_FALSE(maskObj->ActiveSelf());
+    EXPECT_FALSE(View()->isCanClickBtn) << "the play view's buttons are off after the win";
+
+    Seconds(1.9f);
+    EXPECT_EQ(starUpOpened + static_cast<int>(scoreOpened.size()), 0) << "nothing before two seconds";
+    EXPECT_TRUE(View()->IsOpened);
+    Seconds(0.75f);  // the remaining wait and the fade to black
+    EXPECT_FALSE(View()->IsOpened) << "the play view closes at full black";
+
+    const auto level = Levels()->GetDataByID(1);
+    if (c.crowns == 2 && c.starUpView) {
+        EXPECT_EQ(starUpOpened, 1);
+        EXPECT_TRUE(scoreOpened.empty());
+    } else {
+        EXPECT_EQ(starUpOpened, 0);
+        if (c.crowns == 2) {
+            EXPECT_TRUE(scoreOpened.empty()) << "two crowns never open the score view";
+        } else {
+            EXPECT_EQ(scoreOpened, std::vector<int>{c.crowns});
+        }
+    }
+    if (c.recorded) {
+        EXPECT_EQ(level->CrownCount(), c.crowns);
+        EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsTools::LevelCrownCountKey(1), -1), c.crowns);
+        EXPECT_EQ(LevelDataModule::MaxUnLockLevel(), 1);
+        EXPECT_EQ(control->StarNum(), c.crowns);
+        EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsTools::UnlockLevelStarNum, -1), c.crowns);
+        EXPECT_TRUE(Levels()->GetDataByID(2)->IsUnLock());
+    } else {
+        EXPECT_EQ(level->CrownCount(), 0) << "the crown-upgrade offer records the result itself";
+        EXPECT_EQ(LevelDataModule::MaxUnLockLevel(), 0);
+        EXPECT_EQ(control->StarNum(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wins, GameControlWinTest,
+    ::testing::Values(WinCase{"TwoCrownsOpenTheCrownUpgradeOffer", 2, true, 2, false},
+                      WinCase{"ThreeCrownsOpenTheScoreViewAndRecord", 1, true, 3, true},
+                      WinCase{"OneCrownOpensTheScoreViewAndRecords", 3, true, 1, true},
+                      WinCase{"TwoCrownsWithoutTheOfferAreRecordedHere", 2, false, 2, true}),
+    [](const ::testing::TestParamInfo<WinCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameControlTest, StartRestoresTheWalletAndTheCrownTotal) {
+    struct Case {
+        const char* name;
+        int storedGold;  // -1: none stored (a new player)
+        int storedStars;
+        int gold;
+        int stars;
+    };
+    const Case cases[] = {{"new player", -1, -1, 100, 0}, {"returning player", 250, 7, 250, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        if (c.storedGold >= 0) PlayerPrefs::SetInt(PlayerPrefsTools::Player_Gold, c.storedGold);
+        if (c.storedStars >= 0) PlayerPrefs::SetInt(PlayerPrefsTools::UnlockLevelStarNum, c.storedStars);
+        std::vector<int> announced;
+        EventHandler listener(this, "gold", [&](const EventData& d) { announced.push_back(d.Get<int>()); });
+        EventDispatcher::Instance().AddListenerTrigger(EventNameList::Event_GoldChange, listener);
+        Build();
+        EventDispatcher::Instance().RemoveListenerTrigger(EventNameList::Event_GoldChange, listener);
+
+        EXPECT_EQ(announced, std::vector<int>{c.gold}) << "announced once";
+        EXPECT_EQ(GameManager::Instance().Gold(), c.gold);
+        EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsTools::Player_Gold, -1), c.gold);
+        EXPECT_EQ(control->StarNum(), c.stars);
+        EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsTools::UnlockLevelStarNum, -1), c.stars) << "written back";
+        EXPECT_EQ(control->GameCamera(), camera);
+        EXPECT_FALSE(maskObj->ActiveSelf());
+        scene.UnloadAll(false);
+        FlowTests::ResetGameGlobals();
+    }
+}
+
+TEST_F(GameControlTest, ACupOutOfBoundsRestartsOnlyWhileDrawingIsOn) {
+    Build();
+    OpenLevel(1);
+    TopStroke();  // the pour starts and the cup is simulated
+    ASSERT_EQ(control->GameSte(), GameState::Flowing);
+    ASSERT_TRUE(drawer->IsDrawLineEnable());
+    StateRecorder recorder;
+    MapElement* firstMap = control->CurMap();
+    FirstCup()->GetComponent<Engine::Rigidbody2D>()->SetPosition({0, -7});  // into the bottom bound
+    Frames(3);
+    EXPECT_EQ(recorder.states, std::vector<GameState>{GameState::Load});
+    Seconds(0.85f);
+    EXPECT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_NE(control->CurMap(), firstMap);
+
+    TopStroke();
+    Publish(EventNameList::Event_RefreshGameState, GameState::WinLVL);
+    recorder.states.clear();
+    FirstCup()->GetComponent<Engine::Rigidbody2D>()->SetPosition({0, -7});
+    Frames(3);
+    EXPECT_TRUE(recorder.states.empty()) << "a cup tipping over after the win changes nothing";
+    EXPECT_EQ(control->GameSte(), GameState::WinLVL);
+}
+
+TEST_F(GameControlTest, RestartDuringThePourTearsTheAttemptDown) {
+    Build();
+    OpenLevel(1);
+    TopStroke();
+    ASSERT_EQ(control->GameSte(), GameState::Flowing);
+    Seconds(1.0f);
+    ASSERT_GT(generator->ParticleCount(), 0);
+    ASSERT_FALSE(drawer->ListLine().empty());
+    StateRecorder recorder;
+
+    View()->btnRestart->Click();
+    EXPECT_FALSE(View()->IsOpened);
+    EXPECT_EQ(recorder.states, std::vector<GameState>{GameState::Load});
+    EXPECT_EQ(control->CurMap(), nullptr);
+    EXPECT_EQ(generator->ParticleCount(), 0);
+    EXPECT_FALSE(generator->IsCanGeneratoring());
+    EXPECT_FALSE(generator->IsCountingDown());
+    EXPECT_TRUE(drawer->ListLine().empty());
+    EXPECT_FALSE(drawer->IsDrawLineEnable());
+    Frame();
+    EXPECT_TRUE(Particles().empty());
+    EXPECT_TRUE(scene.FindObjectsOfType<MapElement>().empty()) << "the map went with the attempt";
+
+    Seconds(0.85f);
+    ASSERT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_TRUE(View()->IsOpened);
+    EXPECT_EQ(View()->lblSliderValue->text(), "100%");
+    EXPECT_EQ(scene.FindObjectsOfType<MapElement>().size(), 1u);
+    EXPECT_TRUE(drawer->IsDrawLineEnable());
+
+    // Nothing of the torn-down attempt comes back: no verdict, no pouring.
+    Seconds(15.0f);
+    EXPECT_EQ(recorder.Count(GameState::End), 0);
+    EXPECT_EQ(recorder.Count(GameState::WinLVL), 0);
+    EXPECT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_TRUE(Particles().empty());
+}
+
+TEST_F(GameControlTest, ABoughtHintIsReplayedOnRestartAndForgottenWithTheLevel) {
+    Build();
+    OpenLevel(3);  // no guide: the finger invites the first stroke
+    PlayView* view = View();
+    EXPECT_TRUE(view->finger->ActiveSelf());
+    EXPECT_TRUE(drawer->ListPromptLine().empty());
+
+    Publish(EventNameList::OnViewVideo, VideoCallBack::Reward);  // the hint video paid out
+    EXPECT_TRUE(control->isShowPromptLine);
+    EXPECT_FALSE(view->finger->ActiveSelf());
+    EXPECT_EQ(drawer->ListPromptLine().size(), 1u);
+
+    control->RestartGame();
+    Seconds(0.85f);
+    ASSERT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_EQ(drawer->ListPromptLine().size(), 1u) << "replayed at the restart";
+    EXPECT_FALSE(view->finger->ActiveSelf()) << "no finger while the hint shows";
+
+    Levels()->SetNowSelectLevel(4);
+    EXPECT_FALSE(control->isShowPromptLine) << "another level forgets the hint";
+}
+
+TEST_F(GameControlTest, NextGameStopsAtTheLastLevelWithATip) {
+    Build();
+    OpenLevel(12);
+    StateRecorder recorder;
+    EXPECT_FALSE(control->NextGame());
+    EXPECT_TRUE(recorder.states.empty());
+    EXPECT_EQ(Levels()->NowSelectLevel(), 12);
+    EXPECT_EQ(control->GameSte(), GameState::Start);
+    ASSERT_NE(TipsView::Instance(), nullptr);
+    EXPECT_TRUE(TipsView::Instance()->gameObject()->ActiveSelf());
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), "The new level will be released soon!");
+
+    Levels()->SetNowSelectLevel(5);
+    EXPECT_TRUE(control->NextGame());
+    EXPECT_EQ(Levels()->NowSelectLevel(), 6);
+    EXPECT_EQ(recorder.states, std::vector<GameState>{GameState::Load});
+    Seconds(0.85f);
+    EXPECT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_EQ(View()->lblLevel->text(), "Level 6");
+}
+
+TEST_F(GameControlTest, LoadGameDoesNothingWhenThePlayerMovedOnDuringTheFade) {
+    Build();
+    Levels()->SetNowSelectLevel(2);
+    Publish(EventNameList::Event_RefreshGameState, GameState::Load);
+    Seconds(0.2f);
+    control->ClearGame();  // e.g. home pressed while the screen darkens
+    Seconds(0.5f);
+    EXPECT_EQ(control->GameSte(), GameState::Unload);
+    EXPECT_EQ(control->CurMap(), nullptr);
+    EXPECT_TRUE(scene.FindObjectsOfType<MapElement>().empty());
+}
+
+TEST_F(GameControlTest, TheLiquidPlaneTakesTheChosenWaterColour) {
+    Engine::GameObject* plane = scene.CreateGameObject("metaballPlane");
+    auto* renderer = plane->AddComponent<Engine::MeshQuadRenderer>();
+    Build(false);
+    control = scene.CreateGameObject("GameControl")->AddComponent<GameControl>();
+    control->metaballPlane = renderer;
+    Frame();
+    const Engine::Color selected = CommonTools::HexToColor("3DA5F5FF");  // the default water
+    ASSERT_NE(renderer->material, nullptr);
+    EXPECT_EQ(renderer->material->GetColor("_Color"), selected);
+
+    Publish(EventNameList::Event_SelectWaterColorChange, std::string("FF7EB6FF"));
+    EXPECT_EQ(renderer->material->GetColor("_Color"), CommonTools::HexToColor("FF7EB6FF"));
+}
+
+}  // namespace
