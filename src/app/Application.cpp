@@ -155,8 +155,11 @@ int Run(const Options& options) {
             last = now;
         }
         scene.Step(dt);
-        Engine::RenderPipeline::RenderFrame(scene);
-        Engine::Display::Present();
+        const bool lastFrame = frames > 0 && frame == frames - 1;
+        if (!(options.headless && options.noRender) || (lastFrame && !options.screenshot.empty())) {
+            Engine::RenderPipeline::RenderFrame(scene);
+            Engine::Display::Present();
+        }
     }
 
     int code = 0;

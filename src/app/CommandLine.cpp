@@ -41,6 +41,7 @@ const std::map<std::string, Flag>& Flags() {
         {"--demo", {true, [](Options& o, const std::string& v) { o.demo = v; return v == "physics" || v == "ui" || v == "ads"; }, "physics, ui or ads"}},
         {"--level", {true, [](Options& o, const std::string& v) { return ParseInt(v, o.level, 1); }, "a level number"}},
         {"--record-hints", {false, [](Options& o, const std::string&) { return o.recordHints = true; }, ""}},
+        {"--no-render", {false, [](Options& o, const std::string&) { return o.noRender = true; }, ""}},
     };
     return flags;
 }
@@ -95,7 +96,8 @@ std::string Usage() {
            "  --data-dir DIR         user data folder (default $XDG_DATA_HOME/inkbloom)\n"
            "  --assets DIR           resource root (default: the built assets)\n"
            "  --settings FILE        settings document (default: settings.json in the resource root)\n"
-           "  --record-hints         the hint recorder writes its files (level design)\n";
+           "  --record-hints         the hint recorder writes its files (level design)\n"
+           "  --no-render            with --headless: skip drawing frames (a --screenshot still draws the last)\n";
 }
 
 }  // namespace App

@@ -21,6 +21,7 @@ struct Options {
     std::string demo;             // --demo physics | ui
     int level = 0;                // --level N: start straight into level N
     bool recordHints = false;     // --record-hints: the hint recorder writes its files
+    bool noRender = false;        // --no-render: headless runs skip drawing (checks and tests)
 };
 
 struct ParseResult {
