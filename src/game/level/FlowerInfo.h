@@ -1,6 +1,7 @@
 // Ties a cup to the flower planted in it: the flower's instance, the sprite that shows the
-// player's chosen flower picture, and the flower's blooming animations by group. The cup
-// plays the animations once, when it first reaches its target.
+// player's chosen flower picture, and the flower's blooming animations (the UI tween
+// components of the flower template) by group. The cup plays the animations once, when
+// it first reaches its target.
 #pragma once
 
 #include <map>
@@ -11,7 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/level/ObjTween.h"
+#include "engine/ui/UITween.h"
 
 namespace Game {
 
@@ -23,7 +24,7 @@ public:
     Engine::Ref<Engine::GameObject> go;
     Engine::Ref<Engine::SpriteRenderer> picFlowerIcon;
     // Group number -> the flower's tweens of that group, in the order found.
-    std::map<int, std::vector<Engine::Ref<ObjTween>>> tws;
+    std::map<int, std::vector<Engine::Ref<Engine::UITween>>> tws;
 
     // Switches every tween on and restarts it from its beginning.
     void Play();

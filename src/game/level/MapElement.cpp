@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
+#include "engine/ui/UITween.h"
 #include "game/data/DataModuleManager.h"
 #include "game/data/ItemTempDataModule.h"
 #include "game/data/LevelDataItem.h"
@@ -56,9 +57,9 @@ std::shared_ptr<FlowerInfo> MapElement::PlantFlower(ObsCup& cup) {
         }
     }
     // The flower blooms only when its cup is full.
-    for (ObjTween* tween : go->GetComponentsInChildren<ObjTween>(true)) {
+    for (Engine::UITween* tween : go->GetComponentsInChildren<Engine::UITween>(true)) {
         tween->SetEnabled(false);
-        flower->tws[tween->tweenGroup].emplace_back(tween);
+        flower->tws[tween->group].emplace_back(tween);
     }
     return flower;
 }

@@ -4,23 +4,17 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Time.h"
-#include "engine/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Ease.h"
 
 namespace Game {
 
 float ObjTween::Evaluate(TweenEase ease, float t) {
     t = Engine::Clamp01(t);
     switch (ease) {
-        case TweenEase::Linear: return t;
-        case TweenEase::OutQuad: return 1 - (1 - t) * (1 - t);
-        case TweenEase::OutBack: {
-            // Overshoots by about 10 % and settles: a bud that pops open.
-            constexpr float c1 = 1.70158f;
-            constexpr float c3 = c1 + 1;
-            const float u = t - 1;
-            return 1 + c3 * u * u * u + c1 * u * u;
-        }
+        case TweenEase::Linear: return Engine::Evaluate(Engine::Ease::Linear, t);
+        case TweenEase::OutQuad: return Engine::Evaluate(Engine::Ease::OutQuad, t);
+        case TweenEase::OutBack: return Engine::Evaluate(Engine::Ease::OutBack, t);
     }
     return t;
 }
@@ -78,33 +72,9 @@ void ObjTween::ReadFields(ObjTween& tween, Engine::FieldReader& f) {
     }
 }
 
-void ObjTweenScale::Apply(float t) {
-    if (auto* tr = transform()) tr->SetLocalScale(Engine::Vector3::Lerp(from, to, t));
-}
-
-void ObjTweenRotation::Apply(float t) {
-    if (auto* tr = transform()) {
-        Engine::Vector3 euler = tr->LocalEulerAngles();
-        euler.z = Engine::Lerp(from, to, t);
-        tr->SetLocalEulerAngles(euler);
-    }
-}
-
 void ObjTweenColor::Apply(float t) {
     if (auto* renderer = GetComponent<Engine::SpriteRenderer>()) renderer->color = Engine::Color::Lerp(from, to, Engine::Clamp01(t));
 }
-
-INKBLOOM_REGISTER_COMPONENT(ObjTweenScale, [](ObjTweenScale& c, Engine::FieldReader& f) {
-    ObjTween::ReadFields(c, f);
-    c.from = f.Vector3Value("from", c.from);
-    c.to = f.Vector3Value("to", c.to);
-});
-
-INKBLOOM_REGISTER_COMPONENT(ObjTweenRotation, [](ObjTweenRotation& c, Engine::FieldReader& f) {
-    ObjTween::ReadFields(c, f);
-    c.from = f.Float("from", c.from);
-    c.to = f.Float("to", c.to);
-});
 
 INKBLOOM_REGISTER_COMPONENT(ObjTweenColor, [](ObjTweenColor& c, Engine::FieldReader& f) {
     ObjTween::ReadFields(c, f);

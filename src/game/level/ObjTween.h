@@ -1,9 +1,8 @@
-// Small tweens on playfield objects: the flower's blooming animation and the sponge's
-// colour change. Each has a group number (animations are switched and restarted by
-// group), an optional delay and a duration; it runs while the component is switched on,
-// forward or backward, and then stays at its end value.
+// Colour tweens on playfield pictures: the sponge turns to the liquid's colour. The
+// engine's UITween colours UI graphics; playfield pictures are sprite renderers, so they
+// have this one. Like UITween it has a group number, an optional delay and a duration,
+// runs while switched on, forward or backward, and then stays at its end value.
 //
-//     tween->SetEnabled(true);
 //     tween->ResetToBeginning();   // back to the start value, play again from there
 //     tween->PlayForward();
 #pragma once
@@ -17,11 +16,11 @@
 
 namespace Engine {
 class FieldReader;
-class SpriteRenderer;
 }  // namespace Engine
 
 namespace Game {
 
+// The curves the playfield's own animations use (the same curves as the engine's eases).
 enum class TweenEase { Linear, OutQuad, OutBack };
 
 class ObjTween : public Engine::Component {
@@ -59,26 +58,6 @@ private:
     float delayLeft = 0;
     bool forward = true;
     bool delayStarted = false;
-};
-
-// Local scale from `from` to `to`.
-class ObjTweenScale : public ObjTween {
-public:
-    Engine::Vector3 from{1, 1, 1};
-    Engine::Vector3 to{1, 1, 1};
-
-protected:
-    void Apply(float t) override;
-};
-
-// Turn about z (local Euler z, degrees) from `from` to `to`.
-class ObjTweenRotation : public ObjTween {
-public:
-    float from = 0;
-    float to = 0;
-
-protected:
-    void Apply(float t) override;
 };
 
 // Colour of the sprite renderer on the same object from `from` to `to`.

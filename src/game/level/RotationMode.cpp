@@ -2,9 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Scene.h"
-#include "engine/Time.h"
 #include "engine/Transform.h"
-#include "game/level/ObjTween.h"
 
 namespace Game {
 
@@ -19,27 +17,19 @@ RotationMode* RotationMode::AddRotationMode(Engine::GameObject* target, float an
 }
 
 void RotationMode::StartRotate() {
-    elapsed = 0;
-    rotating = true;
-    startEuler = target ? target->transform()->LocalEulerAngles() : Engine::Vector3{};
-}
-
-void RotationMode::Update() {
-    if (!rotating) return;
-    elapsed += Engine::Time::deltaTime;
-    const float t = ObjTween::Evaluate(TweenEase::OutQuad, elapsed / Duration);
-    if (target) target->transform()->SetLocalEulerAngles(Engine::Vector3::Lerp(startEuler, {0, 0, angle}, t));
-    if (elapsed >= Duration) {
-        rotating = false;
-        if (target) target->transform()->SetLocalEulerAngles({0, 0, angle});
+    if (tween) tween->Kill();
+    if (!target) {
         End();
+        return;
     }
+    // The tween lives on this object, so it dies with the "Rotate" object.
+    tween = Engine::TransformTween::RotateTo(target->transform(), {0, 0, angle}, Duration, [this] { End(); },
+                                             Engine::TransformTween::DefaultEase, gameObject());
 }
 
 void RotationMode::End() {
-    rotating = false;
     if (callBack) {
-        auto call = callBack;  // the callback may start a new spin on this very object
+        auto call = callBack;  // the callback may start a new spin from here
         call();
     }
     if (gameObject()) Engine::Destroy(gameObject());

@@ -1,6 +1,6 @@
 // Turns an object to (0, 0, angle) degrees over three seconds and then reports back: the
-// lucky wheel's spin. The full signed angle is turned, whole turns included, easing out
-// like the tween library's default (quadratic).
+// lucky wheel's spin. The full signed angle is turned, whole turns included, along the
+// tween library's default ease (TransformTween, OutQuad).
 //
 //     RotationMode::AddRotationMode(wheel, 360 * 5 + 120, [this] { OnSpinEnd(); });
 #pragma once
@@ -9,8 +9,8 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
-#include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/ui/TransformTween.h"
 
 namespace Game {
 
@@ -32,19 +32,16 @@ public:
     // A new object "Rotate" carrying a RotationMode with these values, already started.
     static RotationMode* AddRotationMode(Engine::GameObject* target, float angle, std::function<void()> callBack);
 
+    // Tweens the target to (0, 0, angle); End() runs when the tween completes. Without a
+    // target there is nothing to turn: End() runs at once.
     void StartRotate();
     // Calls callBack (if any), then destroys its own object.
     void End();
 
-    bool IsRotating() const { return rotating; }
-
-protected:
-    void Update() override;
+    bool IsRotating() const { return tween && tween->IsPlaying(); }
 
 private:
-    Engine::Vector3 startEuler;
-    float elapsed = 0;
-    bool rotating = false;
+    Engine::Ref<Engine::TransformTween> tween;
 };
 
 }  // namespace Game
