@@ -25,6 +25,7 @@
 #include "game/liquid/DrawLineManager.h"
 #include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/FlowObjectGenerator.h"
+#include "game/ui/LoadingView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/ViewStartup.h"
 
@@ -97,6 +98,12 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     control->metaballPlane = planeRenderer;
     control->maskObj = mask;
 
+    if (startLevel <= 0) {
+        // The loading screen (consent where needed, preload) starts the music and opens
+        // the start menu.
+        if (!LoadingView::CreateInScene()) Engine::Log::Error("Game: no loading screen; the start menu cannot open");
+        return;
+    }
     const int level = std::max(startLevel, 1);
     if (const auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>()) {
         levels->SetNowSelectLevel(level);
@@ -104,7 +111,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     } else {
         Engine::Log::Error("Game: no level data; no level can be opened");
     }
-    // The loading screen, which starts the music, is not part of the game yet.
+    // Straight into a level: no loading screen, so the music starts here.
     if (PlaySoundManager* sound = PlaySoundManager::Instance.Get()) sound->PlayMusic(AssetsMgr::BGM);
     scene.CreateGameObject("LevelStarter")->AddComponent<LevelStarter>();
 }

@@ -11,7 +11,7 @@ class Scene;
 namespace Game {
 
 // startLevel > 0 opens that level as soon as the scene runs (it becomes the selected
-// level); otherwise level 1 opens, until the start menu is part of the game.
+// level); otherwise the loading screen leads to the start menu.
 void BuildGameScene(Engine::Scene& scene, int startLevel);
 
 }  // namespace Game
