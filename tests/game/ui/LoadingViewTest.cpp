@@ -1,0 +1,267 @@
+// The loading screen from the shipped template: the preload and the progress rules, the
+// consent page (only in Europe, only until "GDPR" is stored), the legal-document buttons
+// and the web-address check behind them.
+#include "game/ui/LoadingView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "StartScreensFixture.h"
+#include "engine/Time.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/data/PlaySoundManager.h"
+#include "game/data/PlayerPrefsTools.h"
+#include "game/ui/ProcessItem.h"
+#include "game/ui/StartView.h"
+
+namespace {
+
+using namespace Game;
+using Engine::GameObject;
+
+int Percent(const std::string& label) {
+    EXPECT_FALSE(label.empty());
+    EXPECT_EQ(label.back(), '%') << label;
+    return std::stoi(label);
+}
+
+class LoadingScreen : public StartScreens::Fixture {
+protected:
+    LoadingScreen() {
+        RegisterData();
+        MakeCanvas();
+        GameObject* cameraObject = scene.CreateGameObject("GameCamera");
+        cameraObject->SetTag("MainCamera");
+        camera = cameraObject->AddComponent<Engine::Camera>();
+        camera->orthographicSize = 1;
+        sound = scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();
+        CountClicks();
+    }
+
+    LoadingView* Launch() {
+        GameObject* go = LoadingView::CreateInScene();
+        EXPECT_NE(go, nullptr);
+        return go ? go->GetComponent<LoadingView>() : nullptr;
+    }
+    static bool ConsentShown(const LoadingView& view) { return view.gdprView && view.gdprView->ActiveInHierarchy(); }
+    static std::string Label(const LoadingView& view) { return view.processText->text(); }
+
+    Engine::Camera* camera = nullptr;
+    PlaySoundManager* sound = nullptr;
+};
+
+TEST_F(LoadingScreen, ThePreloadFillsTheBarAndOpensTheStartMenu) {
+    LoadingView* view = Launch();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->process && view->processText && view->gdprView && view->btnStart);
+    EXPECT_EQ(view->gameObject()->Name(), "LoadingView");
+
+    std::vector<int> shown;
+    float startOpenedAt = -1;
+    float elapsed = 0;
+    for (int frame = 0; frame < 180 && startOpenedAt < 0; ++frame) {
+        StepFrames(1);
+        elapsed += 1.0f / 60.0f;
+        EXPECT_FALSE(ConsentShown(*view));
+        if (view->gameObject()->ActiveSelf()) shown.push_back(Percent(Label(*view)));
+        if (IsOpen("StartView")) startOpenedAt = elapsed;
+    }
+    ASSERT_GT(startOpenedAt, 0) << "the start menu never opened";
+    // At least totalTime from 0 to 100 %, then the start menu.
+    EXPECT_GE(startOpenedAt, view->totalTime);
+    ASSERT_FALSE(shown.empty());
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i], shown[i - 1]) << "frame " << i;
+    EXPECT_LE(*std::max_element(shown.begin(), shown.end()), 100);
+    EXPECT_EQ(shown.back(), 100);
+
+    EXPECT_EQ(view->curIndex, 2);
+    EXPECT_TRUE(view->isEnd);
+    EXPECT_FALSE(view->gameObject()->ActiveSelf()) << "the loading screen goes away";
+    EXPECT_TRUE(ResourceManager::Contains("Music/BGM"));
+    EXPECT_TRUE(ResourceManager::Contains("Prefabs/UI/StartView"));
+    EXPECT_FLOAT_EQ(camera->orthographicSize, GameApp::orthographicSize);
+    ASSERT_NE(sound->Sound(), nullptr);
+    EXPECT_TRUE(sound->Sound()->isPlaying());
+    EXPECT_TRUE(sound->Sound()->loop());
+    // The full bar is the track's inner length.
+    EXPECT_FLOAT_EQ(view->process->Process(), 1.0f);
+    EXPECT_FLOAT_EQ(view->process->image_process->rectTransform()->Size().x, view->process->maxValue);
+}
+
+// Display rule: the bar may show at most (curIndex + 1) / totalIndex of totalTime while
+// resource curIndex loads, and never more than all of it.
+struct ProgressCase {
+    const char* name;
+    int curIndex;
+    float seconds;
+    const char* label;
+};
+
+class ProgressRule : public LoadingScreen, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressRule, TheBarNeverRunsAheadOfTheLoading) {
+    // Built by hand and driven frame by frame without starting it, so nothing loads.
+    GameObject* root = GameObject::Create("Loading", nullptr, std::make_unique<Engine::RectTransform>());
+    GameObject* fill = GameObject::Create("Fill", root->transform(), std::make_unique<Engine::RectTransform>());
+    GameObject* text = GameObject::Create("lblProcess", root->transform(), std::make_unique<Engine::RectTransform>());
+    auto* bar = root->AddComponent<ProcessItem>();
+    bar->image_process = fill->AddComponent<Engine::Image>();
+    bar->maxValue = 200;
+    auto* view = root->AddComponent<LoadingView>();
+    view->process = bar;
+    view->processText = text->AddComponent<Engine::Text>();
+    view->totalIndex = 2;
+    view->curIndex = GetParam().curIndex;
+
+    const int frames = static_cast<int>(GetParam().seconds * 10.0f + 0.5f);
+    Engine::Time::deltaTime = 0.1f;
+    for (int i = 0; i < frames; ++i) view->Update();
+    Engine::Time::deltaTime = 0;
+
+    EXPECT_EQ(Label(*view), GetParam().label);
+    EXPECT_NEAR(bar->image_process->rectTransform()->Size().x, 2.0f * static_cast<float>(Percent(GetParam().label)), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shares, ProgressRule,
+    ::testing::Values(ProgressCase{"FirstLoadingEarly", 0, 0.3f, "30%"}, ProgressCase{"FirstLoadingLong", 0, 5.0f, "50%"},
+                      ProgressCase{"SecondLoadingEarly", 1, 0.7f, "70%"}, ProgressCase{"SecondLoadingLong", 1, 5.0f, "100%"},
+                      ProgressCase{"AllLoaded", 2, 5.0f, "100%"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ConsentCase {
+    const char* name;
+    bool gdprStored;
+    bool europe;
+    bool consentShown;
+};
+
+class Consent : public LoadingScreen, public ::testing::WithParamInterface<ConsentCase> {};
+
+TEST_P(Consent, ThePageShowsOnlyInEuropeAndOnlyUntilAccepted) {
+    if (GetParam().gdprStored) PlayerPrefsTools::SetData(PlayerPrefsTools::GDPR, 1);
+    Engine::Settings::Set("publisher.isEurope", GetParam().europe);
+    LoadingView* view = Launch();
+    ASSERT_NE(view, nullptr);
+    StepSeconds(2.5f);
+
+    EXPECT_EQ(ConsentShown(*view), GetParam().consentShown);
+    if (!GetParam().consentShown) {
+        EXPECT_TRUE(IsOpen("StartView"));
+        EXPECT_EQ(PlayerPrefsTools::HasKey(PlayerPrefsTools::GDPR), GetParam().gdprStored) << "nothing stored without a page";
+        return;
+    }
+    // Waiting for the player: nothing loads, and the hidden bar could show at most half.
+    EXPECT_FALSE(view->process->gameObject()->ActiveSelf());
+    EXPECT_EQ(view->curIndex, 0);
+    EXPECT_FALSE(IsOpen("StartView"));
+    EXPECT_LE(Percent(Label(*view)), 50);
+
+    view->btnStart->Click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("GDPR", 0), 1);
+    EXPECT_FALSE(ConsentShown(*view));
+    EXPECT_TRUE(view->process->gameObject()->ActiveSelf());
+    StepSeconds(2.5f);
+    EXPECT_TRUE(IsOpen("StartView"));
+
+    // The next launch goes straight to loading.
+    Engine::DestroyImmediate(view->gameObject());
+    LoadingView* again = Launch();
+    StepFrames(3);
+    EXPECT_FALSE(ConsentShown(*again));
+    EXPECT_GT(again->curIndex, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, Consent,
+                         ::testing::Values(ConsentCase{"EuropeFirstLaunch", false, true, true},
+                                           ConsentCase{"EuropeAccepted", true, true, false},
+                                           ConsentCase{"ElsewhereFirstLaunch", false, false, false},
+                                           ConsentCase{"ElsewhereAccepted", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadingScreen, AResourceOfAnotherKindStopsTheSequence) {
+    Engine::Settings::Set("publisher.isEurope", true);
+    LoadingView* view = Launch();
+    StepFrames(1);
+    ASSERT_TRUE(ConsentShown(*view));
+    view->res = {{"Prefabs/UI/StartView", LoadingView::ResKind::Other}};
+    TestSupport::LogCatcher log;
+    view->btnStart->Click();
+    StepSeconds(3);
+    EXPECT_TRUE(log.Contains("cannot preload"));
+    EXPECT_EQ(view->curIndex, 0);
+    EXPECT_FALSE(view->IsFinishing());
+    EXPECT_FALSE(IsOpen("StartView"));
+    EXPECT_EQ(Label(*view), "50%");
+}
+
+TEST_F(LoadingScreen, TheLegalButtonsOpenTheAddressesFromTheSettings) {
+    Engine::Settings::Set("publisher.isEurope", true);
+    LoadingView* view = Launch();
+    StepFrames(1);
+    ASSERT_TRUE(ConsentShown(*view));
+    view->btnUserAgreement->Click();
+    view->btnPrivacyPolicy->Click();
+    EXPECT_EQ(opened, (std::vector<std::string>{StartScreens::TermsUrl, StartScreens::PrivacyUrl}));
+    EXPECT_EQ(clicks, 2);
+    // Reading the documents is not accepting them.
+    EXPECT_TRUE(ConsentShown(*view));
+    EXPECT_FALSE(PlayerPrefsTools::HasKey(PlayerPrefsTools::GDPR));
+}
+
+TEST_F(LoadingScreen, AnAddressThatIsNotAWebAddressIsNotOpened) {
+    Engine::Settings::Set("publisher.isEurope", true);
+    LoadingView* view = Launch();
+    StepFrames(1);
+    for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd", "market://details?id=x", ""}) {
+        SCOPED_TRACE(bad);
+        Engine::Settings::Set("legal.termsUrl", bad);
+        TestSupport::LogCatcher log;
+        view->btnUserAgreement->Click();
+        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(log.Contains("refused") || log.Contains("is empty"));
+    }
+}
+
+struct AddressCase {
+    const char* url;
+    bool web;
+};
+
+class WebAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(WebAddress, OnlyHttpAndHttpsWithAHostAreWebAddresses) {
+    EXPECT_EQ(UrlOpener::IsWebAddress(GetParam().url), GetParam().web) << GetParam().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, WebAddress,
+    ::testing::Values(AddressCase{"https://inkbloom.example.com/legal/privacy.html", true},
+                      AddressCase{"http://example.com", true}, AddressCase{"HTTPS://Example.com/a?b=c#d", true},
+                      AddressCase{"https://", false}, AddressCase{"https:///path", false}, AddressCase{"http:example.com", false},
+                      AddressCase{"ftp://example.com", false}, AddressCase{"file:///etc/passwd", false},
+                      AddressCase{"javascript:alert(1)", false}, AddressCase{"https://exa mple.com", false},
+                      AddressCase{"https://example.com/\n", false}, AddressCase{" https://example.com", false},
+                      AddressCase{"", false}));
+
+TEST(UrlOpenerHook, TheHookSeesOnlyAcceptedAddresses) {
+    std::vector<std::string> seen;
+    UrlOpener::SetHook([&seen](const std::string& url) {
+        seen.push_back(url);
+        return false;  // the system could not open it
+    });
+    EXPECT_FALSE(UrlOpener::Open("https://example.com/a"));
+    EXPECT_FALSE(UrlOpener::Open("intent://example.com"));
+    UrlOpener::SetHook({});
+    EXPECT_EQ(seen, std::vector<std::string>{"https://example.com/a"});
+}
+
+}  // namespace
