@@ -1,0 +1,39 @@
+// The crown-upgrade offer after a two-crown win: watch a rewarded video for the third
+// crown, or skip. Either way it closes into the score view with the crowns earned and
+// records the level with them (2 when skipped, 3 after a paying video).
+#pragma once
+
+#include "engine/Object.h"
+#include "game/core/EventData.h"
+#include "game/ui/UIMediator.h"
+
+namespace Engine {
+class Button;
+}
+
+namespace Game {
+
+class StarUpView : public UIMediator {
+public:
+    // The crowns to award when the view closes.
+    int starNum = 2;
+
+    Engine::Ref<Engine::Button> btnCollect;
+    Engine::Ref<Engine::Button> btnSkip;
+
+    // A paying video: three crowns, then the view closes into the score view.
+    void OnViewVideo(const EventData& data);
+
+    void BindElement() override;
+    void OnRegister() override;
+    void OnUnRegister() override;
+    void OnOpen() override;
+
+private:
+    void OnCollect();
+    void OnSkip();
+    // Opens the score view with starNum crowns, records the level, closes this view.
+    void CloseView();
+};
+
+}  // namespace Game
