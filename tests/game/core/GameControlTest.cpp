@@ -197,13 +197,14 @@ TEST_F(GameControlTest, ACupOutOfBoundsRestartsOnlyWhileDrawingIsOn) {
     ASSERT_EQ(control->GameSte(), GameState::Flowing);
     ASSERT_TRUE(drawer->IsDrawLineEnable());
     StateRecorder recorder;
-    MapElement* firstMap = control->CurMap();
+    const Engine::Ref<MapElement> firstMap(control->CurMap());
     FirstCup()->GetComponent<Engine::Rigidbody2D>()->SetPosition({0, -7});  // into the bottom bound
     Frames(3);
     EXPECT_EQ(recorder.states, std::vector<GameState>{GameState::Load});
     Seconds(0.85f);
     EXPECT_EQ(control->GameSte(), GameState::Start);
-    EXPECT_NE(control->CurMap(), firstMap);
+    EXPECT_FALSE(firstMap) << "the old map is gone";
+    EXPECT_NE(control->CurMap(), nullptr);
 
     TopStroke();
     Publish(EventNameList::Event_RefreshGameState, GameState::WinLVL);

@@ -172,7 +172,12 @@ TEST_F(PlayViewTest, TheCountDownShowsThreeTwoOneThenRunsItsAction) {
     EXPECT_EQ(shown[1].first, "2");
     EXPECT_EQ(shown[2].first, "1");
     EXPECT_EQ(shown[3].first, "0");
-    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(shown[static_cast<std::size_t>(i)].second, i * 1.0f, Dt + 1e-4f);
+    // A second apart; each wait ends on the first frame after its second, so a frame
+    // may be added per step.
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_GE(shown[static_cast<std::size_t>(i)].second, i * 1.0f - 1e-4f);
+        EXPECT_LE(shown[static_cast<std::size_t>(i)].second, i * (1.0f + Dt) + 1e-4f);
+    }
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(view->groupOutTime->ActiveSelf());
     Seconds(2);
