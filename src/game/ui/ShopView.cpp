@@ -105,6 +105,8 @@ void ShopView::BindElement() {
     dispatcher.AddListenerTrigger(EventNameList::Event_GoldChange, EventHandler::Bind(this, &ShopView::OnGoldChange));
     lifeListening = true;
     SetBtnFunc(btnGetGold.Get(), [this] { OnGetGoldClick(); });
+    // The offer names what a video pays (a label of the template, when it has one).
+    if (auto* offer = FindComponet<Engine::Text>("lblVideoGold")) offer->SetText("+" + std::to_string(GameConfigs::Video_GetGold));
 }
 
 void ShopView::OnDestroy() {

@@ -24,6 +24,7 @@
 #include "engine/platform/DesktopPublisherSdk.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/render/Display.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/LoopListView.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameApp.h"
@@ -36,6 +37,7 @@
 #include "game/data/DataFixtures.h"
 #include "game/ui/GroupItem.h"
 #include "game/ui/MediatorMgr.h"
+#include "game/ui/RewardBoxView.h"
 #include "game/ui/ShopItemBase.h"
 #include "game/ui/ShopView.h"
 #include "game/ui/UIManager.h"
@@ -76,7 +78,8 @@ inline std::vector<Cells> ShopRows() {
 inline std::vector<Cells> LevelRows() { return {{"1", "1", "1", "0", "10", "1,200;2,100;3,60", "0"}}; }
 
 // A temporary resource root: the shipped templates, pictures, fonts and sounds (linked),
-// with tables of the test's own. Also a data folder with its preference store.
+// with tables of the test's own (or the shipped tables when both lists are empty).
+// Also a data folder with its preference store.
 class ShopData {
 public:
     ShopData(const std::vector<Cells>& items, const std::vector<Cells>& shop) : previousRoot(Engine::Resources::Root()) {
@@ -86,10 +89,15 @@ public:
         for (const char* folder : {"Prefabs", "Texture", "Fonts", "Music", "Json"}) {
             if (fs::exists(shipped / folder)) fs::create_directory_symlink(shipped / folder, root() / folder);
         }
-        DataFixtures::WriteTable(root(), "Level_Item", LevelRows());
-        DataFixtures::WriteTable(root(), "ItemTemp_Award", items);
-        DataFixtures::WriteTable(root(), "Shop_Shop", shop);
-        DataFixtures::WriteTable(root(), "Turntable_Award", {});
+        if (items.empty() && shop.empty()) {
+            // The game's own tables.
+            fs::create_directory_symlink(shipped / "Pack", root() / "Pack");
+        } else {
+            DataFixtures::WriteTable(root(), "Level_Item", LevelRows());
+            DataFixtures::WriteTable(root(), "ItemTemp_Award", items);
+            DataFixtures::WriteTable(root(), "Shop_Shop", shop);
+            DataFixtures::WriteTable(root(), "Turntable_Award", {});
+        }
         Engine::Resources::SetRoot(root());
         Engine::DataPaths::SetUserDataDir(userData());
         fs::create_directories(userData());
@@ -217,6 +225,12 @@ protected:
     void Tap(Engine::Component& c) {
         const Engine::Rect r = ScreenRect(c);
         Tap(Engine::Vector2{r.x + r.width / 2, r.y + r.height / 2});
+    }
+    // A purchase shows the reward box over everything; the player taps OK.
+    void BuyAndDismiss(Game::ShopItemBase& cell) {
+        Tap(cell);
+        Game::RewardBoxView* box = Game::RewardBoxView::Instance();
+        if (box && box->gameObject()->ActiveInHierarchy() && box->btnOk) Tap(*box->btnOk);
     }
     void StepSeconds(float seconds) { StepFrames(static_cast<int>(std::ceil(seconds * 60.0f)) + 1); }
 
