@@ -296,6 +296,32 @@ TEST_F(GameControlTest, NextGameStopsAtTheLastLevelWithATip) {
     EXPECT_EQ(View()->lblLevel->text(), "Level 6");
 }
 
+TEST_F(GameControlTest, EntryEventsGoOutForLevelOneAndEveryFifthLevelOnly) {
+    Build();
+    TestSupport::LogCatcher log;
+    auto sent = [&log](const std::string& eventName) {
+        const std::string text = "eventName = " + eventName + ",";
+        return static_cast<int>(std::count_if(log.Lines().begin(), log.Lines().end(),
+                                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    };
+    struct Case {
+        int level;
+        int firstEntry;  // "Level_<n>_EnterNum": the first start only
+        int entries;     // "Level_<n>_EnterCount": every start
+    };
+    for (const Case c : {Case{1, 1, 2}, Case{5, 1, 2}, Case{3, 0, 0}, Case{11, 0, 0}}) {
+        const std::string n = std::to_string(c.level);
+        OpenLevel(c.level);
+        control->RestartGame();
+        Seconds(0.85f);
+        EXPECT_EQ(sent("Level_" + n + "_EnterNum"), c.firstEntry) << n;
+        EXPECT_EQ(sent("Level_" + n + "_EnterCount"), c.entries) << n;
+        EXPECT_TRUE(PlayerPrefs::HasKey(PlayerPrefsTools::LevelEnterNumKey(c.level))) << n;
+        EXPECT_TRUE(Levels()->GetDataByID(c.level)->IsEnterLevel()) << n;
+    }
+    EXPECT_EQ(sent("Level_EnterNum"), 4) << "the first entry of every level, once";
+}
+
 TEST_F(GameControlTest, LoadGameDoesNothingWhenThePlayerMovedOnDuringTheFade) {
     Build();
     Levels()->SetNowSelectLevel(2);
