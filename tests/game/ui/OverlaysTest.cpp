@@ -1,10 +1,13 @@
 // The fade mask and the tips bubble on their shipped templates under the root canvas.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -17,6 +20,22 @@
 using namespace Game;
 
 namespace {
+
+TEST(FlowTemplates, ThePlayViewFadeAndTipsTemplatesValidateAndNameExistingPictures) {
+    const std::filesystem::path savedRoot = Engine::Resources::Root();
+    Engine::Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
+    Engine::Template::ClearCache();
+    for (const char* path : {"Prefabs/UI/PlayView", "Prefabs/UI/LoadMask", "Prefabs/UI/TipsView"}) {
+        SCOPED_TRACE(path);
+        TestSupport::LogCatcher log;
+        const auto t = Engine::Template::Load(path);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Validate(), "");
+        EXPECT_FALSE(log.Contains("not found")) << (log.Lines().empty() ? "" : log.Lines().back());
+    }
+    Engine::Template::ClearCache();
+    Engine::Resources::SetRoot(savedRoot);
+}
 
 class OverlaysTest : public FlowTests::FlowFixture {
 protected:
