@@ -46,6 +46,10 @@ void GetGoldTween::Run(const std::string& con) {
     }
     if (content) {
         content->SetText(con);
+        // No caption, no caption plate.
+        if (Engine::Transform* plate = content->transform()->Parent(); plate && plate != transform()) {
+            plate->gameObject()->SetActive(!con.empty());
+        }
     } else {
         Engine::Log::Warning("GetGoldTween: the effect has no text named Content");
     }
