@@ -28,6 +28,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoopListView.h"
 #include "engine/ui/RectTransform.h"
@@ -39,7 +40,10 @@
 #include "game/core/GameScene.h"
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
+#include "game/level/FlowerInfo.h"
+#include "game/level/MapElement.h"
 #include "game/ui/MediatorMgr.h"
+#include "game/ui/PlayView.h"
 #include "game/ui/RewardBoxView.h"
 #include "game/ui/ShopItemBase.h"
 #include "game/ui/ShopView.h"
@@ -206,6 +210,28 @@ TEST_F(ShopEndToEnd, BuysAndUsesOneItemOfEachKindAndReportsIt) {
     EXPECT_NEAR(liquid.r, pink.r, 1e-3f);
     EXPECT_NEAR(liquid.g, pink.g, 1e-3f);
     EXPECT_NEAR(liquid.b, pink.b, 1e-3f);
+
+    // Home, then the next level: the chosen flower grows in the cup, the chosen pen
+    // follows the finger.
+    Tap(*shop->btnHome);
+    StepSeconds(0.9f);
+    EXPECT_FALSE(shop->IsOpened);
+    auto* start = View<UIMediator>("StartView");
+    ASSERT_TRUE(start && start->IsOpened);
+    Tap(*start->FindComponet<Engine::Button>("btnStartGame"));
+    StepSeconds(1.5f);
+    MapElement* map = control->CurMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(map->flowers.empty());
+    for (const auto& flower : map->flowers) {
+        ASSERT_TRUE(flower && flower->picFlowerIcon && flower->picFlowerIcon->sprite);
+        EXPECT_NE(flower->picFlowerIcon->sprite->Name().find("Flower_Tulip"), std::string::npos)
+            << flower->picFlowerIcon->sprite->Name();
+    }
+    auto* play = View<PlayView>("PlayView");
+    ASSERT_TRUE(play && play->IsOpened);
+    ASSERT_TRUE(play->picPen && play->picPen->sprite);
+    EXPECT_NE(play->picPen->sprite->Name().find("Pen_Crayon"), std::string::npos) << play->picPen->sprite->Name();
 
     // What a later start reads back from the store.
     Engine::PlayerPrefs::Close();

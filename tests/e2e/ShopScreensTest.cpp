@@ -1,8 +1,9 @@
 // The shop as a player sees it, on two phone screens, with the game's own tables: a few
 // items bought, one of each kind in use, and less gold than the dearer items cost.
 // Every tab is drawn and kept as a screenshot in the build folder
-// (screenshots/shop/shop-<tab>-<W>x<H>.png beside the game binary); the pictures must
-// show the chosen tab in green, the cards, their pictures and legible prices.
+// (screenshots/shop/shop-<tab>-<W>x<H>.png beside the game binary), and one more after a
+// purchase with the reward box up; the pictures must show the chosen tab in green, the
+// cards, their pictures and legible prices.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/ShopFixture.h"
+#include "game/ui/RewardBoxView.h"
 #include "game/ui/TipsView.h"
 
 namespace {
@@ -123,6 +125,18 @@ TEST_P(ShopScreens, EveryTabShowsItsItemsWithPricesAndTheChosenTabInGreen) {
             }
         }
     }
+
+    // A purchase: the reward box shows the new colour over the shop.
+    SetGold(5000);
+    view->OpenList(ListType::Water);
+    StepFrames(1);
+    ShopItemBase* violet = CellOf(*view, 204);
+    ASSERT_NE(violet, nullptr);
+    Tap(*violet);
+    StepSeconds(0.6f);  // the box pops in
+    Render("bought");
+    ASSERT_NE(RewardBoxView::Instance(), nullptr);
+    EXPECT_TRUE(RewardBoxView::Instance()->gameObject()->ActiveInHierarchy());
     EXPECT_TRUE(std::filesystem::exists(ShotFolder()));
 }
 
