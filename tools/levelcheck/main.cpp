@@ -25,7 +25,9 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/data/LocalModels/LocalModelManager.h"
+#include "game/core/GameApp.h"
 #include "game/level/JsonLinesPrompt.h"
+#include "game/liquid/DrawLineManager.h"
 
 namespace {
 
@@ -35,6 +37,14 @@ namespace fs = std::filesystem;
 // overlay takes the touch.
 constexpr int kFirstStrokeFrame = 120;
 constexpr int kFramesBetweenStrokes = 20;
+
+// The line drawer draws a little above the finger, so the finger is put that far below
+// each hint point. On the checker's 9:16 screen the camera's half-height is the built-in
+// one: the offset is a share of the screen height, i.e. of the view's 2 x half-height.
+float FingerOffsetWorld() {
+    const Game::DrawLineManager defaults;
+    return defaults.offsetPiexl / Game::DrawLineManager::ReferenceScreenHeight * 2.0f * Game::GameApp::orthographicSize;
+}
 
 struct Options {
     std::optional<int> level;
@@ -74,10 +84,11 @@ bool WriteScript(const fs::path& file, int map, std::string& problem) {
         auto hint = Game::JsonLinesPrompt::Parse(*text, path);
         nlohmann::json events = nlohmann::json::array();
         int frame = kFirstStrokeFrame;
+        const float below = FingerOffsetWorld();
         for (const auto& stroke : hint.Data()) {
             if (stroke.empty()) continue;
             nlohmann::json points = nlohmann::json::array();
-            for (const auto& p : stroke) points.push_back({p.x, p.y});
+            for (const auto& p : stroke) points.push_back({p.x, p.y - below});
             events.push_back({{"frame", frame}, {"type", "stroke"}, {"points", points}, {"framesPerPoint", 1}});
             frame += static_cast<int>(stroke.size()) + kFramesBetweenStrokes;
         }
