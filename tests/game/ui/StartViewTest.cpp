@@ -10,6 +10,7 @@
 
 #include "StartScreensFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameControl.h"
@@ -210,6 +211,33 @@ TEST_F(StartMenu, TheMenuPourTakesTheStillCupsPlace) {
     EXPECT_TRUE(pour->ActiveSelf());
     view->ToCloseMenu();
     EXPECT_FALSE(pour->ActiveSelf());
+}
+
+class StartTemplates : public StartScreens::Fixture {};
+
+TEST_F(StartTemplates, TheTemplatesValidateAndNamePicturesThatExist) {
+    for (const char* path : {"Prefabs/UI/LoadingView", "Prefabs/UI/StartView", "Prefabs/UI/LevelView",
+                             "Prefabs/UI/UIItem/LevelRow", "Prefabs/UI/UIItem/LevelItem"}) {
+        SCOPED_TRACE(path);
+        TestSupport::LogCatcher log;
+        auto t = Engine::Template::Load(path);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Validate(), "");
+        GameObject* go = t->Instantiate();
+        ASSERT_NE(go, nullptr);
+        for (Engine::Image* image : go->GetComponentsInChildren<Engine::Image>(true)) {
+            if (image->sprite) {
+                EXPECT_FALSE(image->sprite->GetTexture()->IsPlaceholder()) << image->gameObject()->Name();
+            }
+        }
+        EXPECT_FALSE(log.Contains("not found")) << path;
+        Engine::DestroyImmediate(go);
+    }
+    // The pictures the code switches to.
+    for (const char* sprite : {"Texture/UI_Icon_SY_01", "Texture/UI_Icon_SY_02", "Texture/Flower_Daisy", "Texture/Flower_Tulip",
+                               "Texture/Flower_Rose", "Texture/Flower_Sunflower", "Texture/Flower_Lotus", "Texture/Flower_Orchid"}) {
+        EXPECT_FALSE(Engine::Sprite::Load(sprite)->GetTexture()->IsPlaceholder()) << sprite;
+    }
 }
 
 }  // namespace
