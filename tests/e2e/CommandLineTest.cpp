@@ -1,34 +1,17 @@
 // The game binary as a user runs it: exit codes and messages of the command line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct RunResult {
-    int code = -1;
-    std::string output;  // stdout and stderr together
-};
-
-RunResult RunGame(const std::string& args) {
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + INKBLOOM_GAME_BINARY +
-                                "' " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-    const int status = pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using TestSupport::Picture;
+using TestSupport::RunGame;
+using TestSupport::RunResult;
 
 TEST(GameBinary, HeadlessRunExitsCleanlyAndKeepsItsDataWhereTold) {
     TempDir data;
@@ -67,34 +50,8 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
 
 }  // namespace
 
-#include <SDL_image.h>
-
-#include <vector>
 
 namespace {
-
-// A PNG read back as RGBA bytes.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<Uint8> rgba;
-    explicit Picture(const std::filesystem::path& png) {
-        SDL_Surface* loaded = IMG_Load(png.string().c_str());
-        if (!loaded) return;
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        width = converted->w;
-        height = converted->h;
-        for (int y = 0; y < height; ++y) {
-            const auto* row = static_cast<const Uint8*>(converted->pixels) + y * converted->pitch;
-            rgba.insert(rgba.end(), row, row + width * 4);
-        }
-        SDL_FreeSurface(converted);
-    }
-    SDL_Color At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-    }
-};
 
 TEST(GameBinary, PhysicsDemoShowsTheFallenLineOnTheFloor) {
     TempDir data;

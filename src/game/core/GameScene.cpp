@@ -87,10 +87,10 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     auto* liquid = liquidCamera->AddComponent<LiquidCameraSupport>();
     liquid->targetRnderer = planeRenderer;
     // A darker rim, then a lighter band, around the body: the water reads as a surface.
-    liquid->Stoke = 0.06f;
-    liquid->StokeColor = Engine::Color(0.70f, 0.74f, 0.84f, 1);
-    liquid->Stoke2 = 0.05f;
-    liquid->StokeColor2 = Engine::Color(0.86f, 0.89f, 0.95f, 1);
+    liquid->Stoke = 0.14f;
+    liquid->StokeColor = Engine::Color(0.62f, 0.66f, 0.78f, 1);
+    liquid->Stoke2 = 0.10f;
+    liquid->StokeColor2 = Engine::Color(0.84f, 0.87f, 0.94f, 1);
     // Nothing of the level needs covering while a finger draws yet: an empty marker.
     Engine::GameObject* mask = scene.CreateGameObject("maskObj");
 
