@@ -19,6 +19,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/render/Camera.h"
 #include "game/ads/SDKManager.h"
 #include "game/core/EventDispatcher.h"
@@ -107,6 +108,7 @@ protected:
     ~FlowFixture() override {
         scene.UnloadAll(false);
         ResetGameGlobals();
+        Engine::JavaBridge::Set(nullptr);  // a test may have recorded the Java side
         Engine::Input::Reset();
         Engine::PlayerPrefs::Close();
         Engine::Resources::SetRoot(previousRoot);

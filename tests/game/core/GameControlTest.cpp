@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "engine/render/MeshQuadRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/platform/JavaBridge.h"
+#include "game/ads/AdsTestSupport.h"
 #include "game/core/FlowFixture.h"
 #include "game/data/CommonTools.h"
 #include "game/data/PlayerPrefsTools.h"
@@ -297,12 +300,14 @@ TEST_F(GameControlTest, NextGameStopsAtTheLastLevelWithATip) {
 }
 
 TEST_F(GameControlTest, EntryEventsGoOutForLevelOneAndEveryFifthLevelOnly) {
+    // What reaches the publisher SDK's Java side, through the desktop bridge.
+    const auto bridge = std::make_shared<AdsTest::RecordingJavaBridge>();
+    Engine::JavaBridge::Set(bridge);
     Build();
-    TestSupport::LogCatcher log;
-    auto sent = [&log](const std::string& eventName) {
-        const std::string text = "eventName = " + eventName + ",";
-        return static_cast<int>(std::count_if(log.Lines().begin(), log.Lines().end(),
-                                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    auto sent = [&bridge](const std::string& eventName) {
+        int n = 0;
+        for (const auto& call : bridge->Calls("logByFlurry")) n += AdsTest::Texts(call).front() == eventName ? 1 : 0;
+        return n;
     };
     struct Case {
         int level;
