@@ -140,6 +140,9 @@ protected:
         Game::CommonTools::SeedRandom(7u);
     }
     ~RewardViewsFixture() override {
+        // A test's hooks may capture its locals: none may run while the scene goes.
+        Game::ScoreView::Promotion() = {};
+        Game::TurntableView::Promotion() = {};
         scene.UnloadAll(false);
         ResetGameGlobals();
         Game::GameApp::Steps() = savedSteps;

@@ -428,6 +428,24 @@ TEST_F(ScoreViewTest, TheSpinOfferOpensTheWheelBehindTheFadeAndStaysOpenBeneath)
     EXPECT_TRUE(view->IsOpened);
     EXPECT_TRUE(view->ViewComponent()->ActiveSelf());
     EXPECT_EQ(RewardBoxView::Instance(), nullptr) << "a spin is not shown in the reward box";
+
+    // The wheel's own video gives the wheel a spin; the score view beneath pays nothing.
+    wheel->BtnStart->Click();
+    StepSeconds(3.1f);
+    ASSERT_FALSE(wheel->isCanTurntable);
+    const int gold = Gold();
+    const auto items = Items();
+    int owned = 0;
+    for (const auto& item : items->listData) owned += item->IsHave() ? 1 : 0;
+    wheel->BtnVideo->Click();
+    StepSeconds(2.5f);
+    EXPECT_TRUE(wheel->isCanTurntable);
+    EXPECT_EQ(Gold(), gold);
+    int ownedAfter = 0;
+    for (const auto& item : items->listData) ownedAfter += item->IsHave() ? 1 : 0;
+    EXPECT_EQ(ownedAfter, owned);
+    EXPECT_EQ(RewardBoxView::Instance(), nullptr);
+    EXPECT_EQ(CountEvent("logByFlurry", "Video_ScoreSucceedCount"), 0);
 }
 
 // --- cross-promotion ---
