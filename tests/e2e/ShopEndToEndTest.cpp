@@ -71,11 +71,17 @@ protected:
         ResetGame();
     }
     ~ShopEndToEnd() override {
-        scene.BroadcastApplicationQuit();
-        scene.UnloadAll(false);
+        EndScene();
         ResetGame();
         Engine::Display::Shutdown();
         Engine::Resources::SetRoot(savedRoot);
+    }
+    // The scene goes away as at the end of a run. Views are closed first: a quitting
+    // view keeps its subscriptions (the process is ending), which would outlive it in
+    // the next test of this process.
+    void EndScene() {
+        if (UIManager::HasInstance()) UIManager::Instance()->CloseAll();
+        scene.UnloadAll(false);
     }
     static void ResetGame() {
         MediatorMgr::DestroyInstance();
@@ -328,9 +334,8 @@ TEST_F(ShopEndToEnd, AChosenWaterColourSurvivesARestartAndPoursInTheNextLevel) {
     ASSERT_NE(shop, nullptr);
     GameManager::Instance().DoConsume(ItemType::Gold, 1000, true);
     BuyAndUse(*shop, *shop->btnWater, 204);  // Violet
-    // This process ends; the data stays.
-    scene.BroadcastApplicationQuit();
-    scene.UnloadAll(false);
+    // This run ends; the data stays.
+    EndScene();
     Engine::PlayerPrefs::Close();
 
     const auto script = WriteHintScript(dir.path());
