@@ -103,6 +103,7 @@ UIMediator* UIManager::OpenUI(std::string_view UIName, std::string_view path, st
         }
     }
     if (Engine::GameObject* go = view->ViewComponent()) go->transform()->SetAsLastSibling();
+    Engine::Log::Info("UIManager: open " + std::string(UIName));
     view->ToOpenMenu();
     return view;
 }
