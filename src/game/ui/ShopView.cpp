@@ -1,6 +1,7 @@
 #include "game/ui/ShopView.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -106,7 +107,11 @@ void ShopView::BindElement() {
     lifeListening = true;
     SetBtnFunc(btnGetGold.Get(), [this] { OnGetGoldClick(); });
     // The offer names what a video pays (a label of the template, when it has one).
-    if (auto* offer = FindComponet<Engine::Text>("lblVideoGold")) offer->SetText("+" + std::to_string(GameConfigs::Video_GetGold));
+    if (auto* offer = FindComponet<Engine::Text>("lblVideoGold")) {
+        std::string text(1, '+');
+        text += std::to_string(GameConfigs::Video_GetGold);
+        offer->SetText(std::move(text));
+    }
 }
 
 void ShopView::OnDestroy() {
