@@ -5,6 +5,7 @@
 // selection surviving a new start of the data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,49 @@ TEST_F(ShopViewTest, HomeClosesTheShopBehindTheFade) {
     UIMediator* start = MediatorMgr::Instance().GetMediator("StartView");
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->IsOpened);
+}
+
+class ShippedShopTest : public ShopTest::ShopFixture {
+protected:
+    ShippedShopTest() : ShopFixture(720, 1280, {}, {}) {}
+};
+
+TEST_F(ShippedShopTest, TheShopTemplatesValidateAndEveryItemHasItsPicture) {
+    for (const char* path : {"Prefabs/UI/ShopView", "Prefabs/UI/UIItem/WaterItem", "Prefabs/UI/UIItem/FlowerItem",
+                             "Prefabs/UI/UIItem/PenItem"}) {
+        SCOPED_TRACE(path);
+        TestSupport::LogCatcher log;
+        auto t = Engine::Template::Load(path);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Validate(), "");
+        EXPECT_FALSE(log.Contains("not found"));
+    }
+    // Flowers and pens are pictures under Texture/; water colours are RRGGBBAA.
+    const auto root = std::filesystem::path(INKBLOOM_TEST_RESOURCE_ROOT);
+    int pictures = 0;
+    for (const auto& item : Items()->listData) {
+        SCOPED_TRACE(item->Data().Icon());
+        if (item->Type() == ItemTempType::Flower || item->Type() == ItemTempType::Pen) {
+            EXPECT_TRUE(std::filesystem::exists(root / "Texture" / (item->Data().Icon() + ".png")));
+            ++pictures;
+        } else if (item->Type() == ItemTempType::Water) {
+            EXPECT_EQ(item->Data().Icon().size(), 8u);
+            EXPECT_EQ(item->Data().Icon().find_first_not_of("0123456789abcdefABCDEF"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(pictures, 12);
+
+    // Every tab of the real shop shows without a missing picture.
+    TestSupport::LogCatcher log;
+    ShopView* view = OpenShop();
+    ASSERT_NE(view, nullptr);
+    for (auto type : {ListType::Water, ListType::Flower, ListType::Pen}) {
+        view->OpenList(type);
+        StepFrames(2);
+        for (const auto& entry : view->Entries(type)) EXPECT_NE(CellOf(*view, entry->Data().ItemId()), nullptr);
+    }
+    EXPECT_FALSE(log.Contains("not found")) << "a picture is missing";
+    EXPECT_FALSE(log.Contains("ShopView:") || log.Contains("ShopItemBase:")) << "the shop found all it needs";
 }
 
 }  // namespace
