@@ -1,5 +1,7 @@
 #include "game/core/EventDispatcher.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <utility>
 
@@ -69,6 +71,29 @@ void EventDispatcher::RemoveEventListener(RSEventType eventType, std::string_vie
         if (i != index) next->push_back(chain[i]);
     }
     it->second = std::move(next);
+}
+
+void EventDispatcher::RemoveListenersOf(const void* receiver) {
+    if (!receiver) return;
+    for (auto& [channel, names] : eventList) {
+        for (auto it = names.begin(); it != names.end();) {
+            const Chain& chain = *it->second;
+            const auto keep = std::count_if(chain.begin(), chain.end(),
+                                            [receiver](const EventHandler& h) { return h.Receiver() != receiver; });
+            if (keep == static_cast<std::ptrdiff_t>(chain.size())) {
+                ++it;
+            } else if (keep == 0) {
+                it = names.erase(it);
+            } else {
+                auto next = std::make_shared<Chain>();
+                for (const auto& h : chain) {
+                    if (h.Receiver() != receiver) next->push_back(h);
+                }
+                it->second = std::move(next);
+                ++it;
+            }
+        }
+    }
 }
 
 void EventDispatcher::RemoveEventListenerAll(RSEventType eventType, std::string_view eventName) {

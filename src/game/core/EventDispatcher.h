@@ -55,6 +55,9 @@ public:
     // Removes the last handler equal to `handler`; a chain left empty forgets its name.
     void RemoveEventListener(RSEventType eventType, std::string_view eventName, const EventHandler& handler);
     void RemoveEventListenerAll(RSEventType eventType, std::string_view eventName);
+    // Every handler acting for this receiver, on both channels: a receiver that goes away
+    // without removing its handlers one by one never leaves one behind to be called.
+    void RemoveListenersOf(const void* receiver);
     // Calls the name's handlers in order with `data`; false when nobody listens. An
     // exception from a handler stops the chain and reaches the caller.
     bool InvokeEvent(RSEventType eventType, std::string_view eventName, const EventData& data = {});

@@ -47,6 +47,12 @@ void UIMediator::ToCloseMenu() {
 }
 
 void UIMediator::OnDestroy() {
+    // Even while quitting no handler of this view may outlive it: a later publish would
+    // call into a destroyed view.
+    struct Unsubscribe {
+        const void* self;
+        ~Unsubscribe() { EventDispatcher::Instance().RemoveListenersOf(self); }
+    } unsubscribe{this};
     if (quitApplication) return;
     OnClose();
     MediatorMgr::Instance().UnRegister(MediatorName());

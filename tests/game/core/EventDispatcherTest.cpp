@@ -100,6 +100,20 @@ TEST_F(EventDispatcherTest, SameHandlerTwiceRunsTwiceAndOneRemovalLeavesOne) {
     EXPECT_THAT(calls, ElementsAre("a"));
 }
 
+TEST_F(EventDispatcherTest, AReceiverGoingAwayTakesAllItsHandlersOnBothChannels) {
+    const std::string first = Name("GoneFirst"), second = Name("GoneSecond");
+    Recorder gone{&calls, "gone"}, stays{&calls, "stays"};
+    bus.AddListenerTrigger(first, EventHandler::Bind(&gone, &Recorder::OnEvent));
+    bus.AddListenerTrigger(first, EventHandler::Bind(&stays, &Recorder::OnEvent));
+    bus.AddListenerTrigger(first, Keyed(&gone, "lambda", "gone:lambda"));
+    bus.AddListenerUI(second, EventHandler::Bind(&gone, &Recorder::OnOther));
+
+    bus.RemoveListenersOf(&gone);
+    EXPECT_TRUE(bus.InvokeTrigger(first, {}));
+    EXPECT_THAT(calls, ElementsAre("stays"));
+    EXPECT_FALSE(bus.InvokeUI(second, {})) << "a chain left empty is forgotten";
+}
+
 TEST_F(EventDispatcherTest, RemovalTakesTheLastEqualHandler) {
     const std::string name = Name("LastOccurrence");
     int receiver = 0;
