@@ -69,8 +69,13 @@ bool RewardBoxView::Show(const std::string& iconName, int rewardType, int goldVa
 
 void RewardBoxView::Present(const std::string& iconName, int rewardType, int goldValue) {
     const Engine::Ref<Engine::GameObject> groups[] = {objRewardFlower, objRewardWater, objRewardPen, objRewardGold};
+    // Every picture hidden, and its pop-in stopped: a tween left enabled from an earlier
+    // showing would otherwise grow that picture back over this one.
     for (const auto& group : groups) {
-        if (Engine::GameObject* go = group.Get()) go->transform()->SetLocalScale({0, 0, 0});
+        Engine::GameObject* go = group.Get();
+        if (!go) continue;
+        if (auto* tween = go->GetComponent<Engine::UITween>()) tween->SetEnabled(false);
+        go->transform()->SetLocalScale({0, 0, 0});
     }
     switch (rewardType) {
         case Flower:
