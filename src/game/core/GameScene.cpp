@@ -7,6 +7,10 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/Template.h"
+#include "engine/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshQuadRenderer.h"
@@ -25,12 +29,18 @@
 #include "game/liquid/DrawLineManager.h"
 #include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/FlowObjectGenerator.h"
+#include "game/liquid/MainCoffeeAni.h"
 #include "game/ui/LoadingView.h"
+#include "game/ui/StartView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/ViewStartup.h"
 
 namespace Game {
 namespace {
+
+constexpr const char* MenuPourTemplate = "Prefabs/Menu/MainCoffeeAni";
+// World units above and below the menu cup's centre that its camera shows.
+constexpr float MenuPourHalfHeight = 1.0f;
 
 // Opens the selected level once the flow controller listens (it subscribes when it
 // starts, in the scene's first frame), then removes itself.
@@ -45,6 +55,75 @@ private:
         Engine::Destroy(gameObject());
     }
 };
+
+// Keeps the menu pour's camera on the start menu's "MenuPour" area, whatever the screen.
+class MenuPourFit : public Engine::Component {
+public:
+    void LateUpdate() override {
+        auto* camera = GetComponent<Engine::Camera>();
+        UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
+        Engine::GameObject* root = ui ? ui->root() : nullptr;
+        const StartView* view = root ? root->GetComponentInChildren<StartView>() : nullptr;
+        const Engine::RectTransform* area = view ? view->MenuPourArea() : nullptr;
+        if (!camera || !area || Engine::Screen::width <= 0 || Engine::Screen::height <= 0) return;
+        // A screen-space canvas's world units are screen pixels, y up.
+        const Engine::Rect bounds = area->WorldBounds();
+        const float w = static_cast<float>(Engine::Screen::width);
+        const float h = static_cast<float>(Engine::Screen::height);
+        camera->rect = {bounds.x / w, bounds.y / h, bounds.width / w, bounds.height / h};
+    }
+};
+
+// The start menu's pour: its cup and flower far to the side of the level area, its own
+// camera drawing them into the menu's cup area just over the game camera (the canvas
+// still draws over both), and a liquid camera and plane of its own. Hidden until the
+// start menu shows it.
+void CreateMenuPour(Engine::Scene& scene, GameControl* control, const LiquidCameraSupport& gameLiquid) {
+    Engine::GameObject* pour = Engine::Template::Instantiate(MenuPourTemplate);
+    auto* ani = pour ? pour->GetComponent<MainCoffeeAni>() : nullptr;
+    if (!ani) {
+        Engine::Log::Error(std::string("Game: no menu pour (") + MenuPourTemplate + "); the menu shows its still cup");
+        if (pour) Engine::Destroy(pour);
+        return;
+    }
+    const Engine::Vector3 centre = pour->transform()->Position();
+
+    Engine::GameObject* cameraObject = scene.CreateGameObject("CoffeeAniCamera");
+    cameraObject->transform()->SetPosition({centre.x, centre.y, 0});
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->orthographicSize = MenuPourHalfHeight;
+    camera->clearFlags = Engine::CameraClearFlags::Depth;  // the menu's paper stays behind the cup
+    camera->depth = 1;
+    camera->cullingMask &= ~(1u << LiquidCameraSupport::LiquidLayer);
+    camera->rect = {0.1f, 0.35f, 0.8f, 0.4f};  // until the start menu's area is known
+    cameraObject->AddComponent<MenuPourFit>();
+
+    Engine::GameObject* liquidCamera = scene.CreateGameObject("CoffeeLiquidCamera", cameraObject->transform());
+    auto* liquidView = liquidCamera->AddComponent<Engine::Camera>();
+    liquidView->orthographicSize = MenuPourHalfHeight;
+    liquidView->cullingMask = 1u << LiquidCameraSupport::LiquidLayer;
+    liquidView->SetEnabled(false);
+    Engine::GameObject* plane = Engine::GameObject::Create("coffeePlane", pour->transform());
+    auto* planeRenderer = plane->AddComponent<Engine::MeshQuadRenderer>();
+    planeRenderer->material = Engine::Material::Create("coffeePlane");
+    planeRenderer->sortingOrder = 5;  // over the stem, under the glass
+    auto* liquid = liquidCamera->AddComponent<LiquidCameraSupport>();
+    liquid->targetRnderer = planeRenderer;
+    liquid->Stoke = gameLiquid.Stoke;
+    liquid->StokeColor = gameLiquid.StokeColor;
+    liquid->Stoke2 = gameLiquid.Stoke2;
+    liquid->StokeColor2 = gameLiquid.StokeColor2;
+    ani->waterMaterial = planeRenderer->material;
+
+    control->mainCoffeeAni = pour;
+    control->coffeeAniCamera = camera;
+    const Engine::Ref<MainCoffeeAni> menu(ani);
+    control->restartMainCoffeeAni = [menu] {
+        if (MainCoffeeAni* m = menu.Get()) m->StartGenerator();
+    };
+    pour->SetActive(false);
+    cameraObject->SetActive(false);
+}
 
 }  // namespace
 
@@ -97,6 +176,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     auto* control = scene.CreateGameObject("GameControl")->AddComponent<GameControl>();
     control->metaballPlane = planeRenderer;
     control->maskObj = mask;
+    CreateMenuPour(scene, control, *liquid);
 
     if (startLevel <= 0) {
         // The loading screen (consent where needed, preload) starts the music and opens

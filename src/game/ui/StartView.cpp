@@ -122,7 +122,11 @@ void StartView::ToCloseMenu() {
 void StartView::ShowMenuCup() {
     const bool pourAttached = GameControl::HasInstance() && GameControl::Instance()->mainCoffeeAni;
     if (Engine::GameObject* still = picMenuCup.Get()) still->SetActive(!pourAttached);
-    if (pourAttached) return;
+    if (pourAttached) {
+        // Back on the menu: the cup is emptied and poured again.
+        GameControl::Instance()->ShowMainCoffeeAni(true);
+        return;
+    }
     const auto items = DataModuleManager::Instance().GetDataModule<ItemTempDataModule>();
     if (!items) return;
     const auto flower = items->GetSelectData(ItemTempType::Flower);
