@@ -48,6 +48,7 @@
 #include "game/ui/ShopItemBase.h"
 #include "game/ui/ShopView.h"
 #include "game/ui/TipsView.h"
+#include "support/GameProcess.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -267,23 +268,8 @@ TEST_F(ShopEndToEnd, BuysAndUsesOneItemOfEachKindAndReportsIt) {
 
 // --- a new process on the same data folder -------------------------------------------
 
-struct RunResult {
-    int code = -1;
-    std::string output;
-};
-
-RunResult RunGame(const std::string& args) {
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + INKBLOOM_GAME_BINARY +
-                                "' " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-    const int status = pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using TestSupport::RunGame;
+using TestSupport::RunResult;
 
 // Level 1's hint as a stroke in world units, the finger 50 screen pixels (of 1920)
 // below the line, as the game draws above the finger.

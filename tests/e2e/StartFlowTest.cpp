@@ -16,27 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/PreferenceStore.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct RunResult {
-    int code = -1;
-    std::string output;  // stdout and stderr together
-};
-
-RunResult RunGame(const std::string& args) {
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + INKBLOOM_GAME_BINARY +
-                                "' " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-    const int status = pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using TestSupport::RunGame;
+using TestSupport::RunResult;
 
 int Count(const std::string& text, const std::string& part) {
     int n = 0;

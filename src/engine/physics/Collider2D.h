@@ -13,7 +13,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "engine/physics/Affine2D.h"
+#include "engine/Affine2D.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 
 class b2Body;

@@ -24,7 +24,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
-#include "engine/physics/Affine2D.h"
+#include "engine/Affine2D.h"
 #include "engine/physics/Physics2D.h"
 
 class b2World;

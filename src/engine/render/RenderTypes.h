@@ -5,7 +5,7 @@
 #include "engine/Math.h"
 // The one 2D affine map of the engine (a, b, c, d, tx, ty; Point applies it); drawing
 // uses it from world or screen coordinates to target pixels (y down).
-#include "engine/physics/Affine2D.h"
+#include "engine/Affine2D.h"
 
 namespace Engine {
 

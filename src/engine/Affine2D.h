@@ -1,5 +1,5 @@
-// A 2D affine map (x' = a x + b y + tx, y' = c x + d y + ty): how a collider's local
-// space lands in its body's frame (scale, rotation, offset of the child chain).
+// A 2D affine map (x' = a x + b y + tx, y' = c x + d y + ty): how a collider's local space
+// lands in its body's frame, and how the renderers map world points to pixels.
 #pragma once
 
 #include <algorithm>
