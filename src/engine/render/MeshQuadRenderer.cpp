@@ -13,13 +13,7 @@ Texture* MeshQuadRenderer::ShownTexture() const {
 
 bool MeshQuadRenderer::Corners(Vector2 (&out)[4]) const {
     if (!transform()) return false;
-    const float left = -size.x * pivot.x, right = size.x * (1 - pivot.x);
-    const float bottom = -size.y * pivot.y, top = size.y * (1 - pivot.y);
-    const Matrix3x4& m = transform()->LocalToWorldMatrix();
-    out[0] = m.MultiplyPoint({left, bottom, 0});
-    out[1] = m.MultiplyPoint({right, bottom, 0});
-    out[2] = m.MultiplyPoint({right, top, 0});
-    out[3] = m.MultiplyPoint({left, top, 0});
+    QuadCorners(*transform(), size, pivot, out);
     return true;
 }
 

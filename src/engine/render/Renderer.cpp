@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/Transform.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -53,6 +55,16 @@ Rect BoundsOf(const Vector2* points, std::size_t count) {
         maxY = std::max(maxY, points[i].y);
     }
     return {minX, minY, maxX - minX, maxY - minY};
+}
+
+void QuadCorners(const Transform& transform, Vector2 size, Vector2 pivot, Vector2 (&out)[4]) {
+    const float left = -size.x * pivot.x, right = size.x * (1 - pivot.x);
+    const float bottom = -size.y * pivot.y, top = size.y * (1 - pivot.y);
+    const Matrix3x4& m = transform.LocalToWorldMatrix();
+    out[0] = m.MultiplyPoint({left, bottom, 0});
+    out[1] = m.MultiplyPoint({right, bottom, 0});
+    out[2] = m.MultiplyPoint({right, top, 0});
+    out[3] = m.MultiplyPoint({left, top, 0});
 }
 
 }  // namespace Engine

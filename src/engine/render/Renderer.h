@@ -54,4 +54,9 @@ private:
 // Bounding box of points (for renderers' Bounds).
 Rect BoundsOf(const Vector2* points, std::size_t count);
 
+class Transform;
+// World corners (bottom-left, bottom-right, top-right, top-left) of a rectangle of
+// `size` world units placed on a transform at its `pivot` (0,0 = bottom-left).
+void QuadCorners(const Transform& transform, Vector2 size, Vector2 pivot, Vector2 (&out)[4]);
+
 }  // namespace Engine

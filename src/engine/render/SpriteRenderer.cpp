@@ -8,15 +8,7 @@ namespace Engine {
 
 bool SpriteRenderer::Corners(Vector2 (&out)[4]) const {
     if (!sprite || !transform()) return false;
-    const Vector2 size = sprite->Size();
-    const Vector2 pivot = sprite->Pivot();
-    const float left = -size.x * pivot.x, right = size.x * (1 - pivot.x);
-    const float bottom = -size.y * pivot.y, top = size.y * (1 - pivot.y);
-    const Matrix3x4& m = transform()->LocalToWorldMatrix();
-    out[0] = m.MultiplyPoint({left, bottom, 0});
-    out[1] = m.MultiplyPoint({right, bottom, 0});
-    out[2] = m.MultiplyPoint({right, top, 0});
-    out[3] = m.MultiplyPoint({left, top, 0});
+    QuadCorners(*transform(), sprite->Size(), sprite->Pivot(), out);
     return true;
 }
 
