@@ -9,6 +9,10 @@
 //     }
 //     StartCoroutine(Blink());
 //
+// With g++ 12, give a condition that captures owning values (shared_ptr, strings) a name
+// before awaiting it — `auto done = WaitUntil([r = request] {...}); co_await done;` —
+// because a capturing lambda written inside the co_await expression is destroyed twice.
+//
 // A routine never outlives its component: it is destroyed (never resumed again, its
 // locals released) when the component is destroyed or its object is deactivated.
 #pragma once

@@ -55,7 +55,10 @@ Engine::Coroutine WWWJsonData::Fetch() {
     }
     request = Engine::WebRequest::Get(url);
     request->Send();
-    co_await Engine::WaitUntil([r = request] { return r->IsDone(); });
+    // A named awaiter: g++ 12 destroys a capturing lambda written inside the co_await
+    // expression twice (its shared_ptr then counts one owner too few).
+    auto answered = Engine::WaitUntil([r = request] { return r->IsDone(); });
+    co_await answered;
 
     if (request->Result() != Engine::WebResult::Success) {
         Engine::Log::Info("WWWJsonData: " + request->Error());
