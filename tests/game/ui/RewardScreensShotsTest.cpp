@@ -6,6 +6,8 @@
 // their slots, the mint video buttons, the six coloured sectors and the coral pointer.
 #include <gtest/gtest.h>
 
+#include "support/FrameShot.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -41,8 +43,6 @@ protected:
         Build();
     }
     void TearDown() override {
-        if (frame) SDL_FreeSurface(frame);
-        frame = nullptr;
         Engine::Display::Shutdown();
     }
 
@@ -50,28 +50,11 @@ protected:
         return std::filesystem::path(INKBLOOM_GAME_BINARY).parent_path() / "screenshots" / "rewards";
     }
     void Render(const std::string& name) {
-        if (frame) SDL_FreeSurface(frame);
-        Engine::RenderPipeline::RenderFrame(scene);
-        frame = Engine::Display::ReadFrame();
-        ASSERT_NE(frame, nullptr);
-        std::filesystem::create_directories(ShotFolder());
-        const auto file =
-            ShotFolder() / (name + "-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + ".png");
-        ASSERT_TRUE(Engine::Display::SaveScreenshot(file)) << file;
+        shot.Render(scene, ShotFolder() / (name + "-" + std::to_string(GetParam().width) + "x" +
+                                           std::to_string(GetParam().height) + ".png"));
+        ASSERT_NE(shot.Frame(), nullptr);
     }
-    // Share of the pixels inside a screen box (y up) that pass the test.
-    double Share(const Rect& box, bool (*test)(const std::uint8_t*)) const {
-        int count = 0, total = 0;
-        for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y) {
-            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) {
-                if (x < 0 || y < 0 || x >= frame->w || y >= frame->h) continue;
-                ++total;
-                const auto* p = static_cast<const std::uint8_t*>(frame->pixels) + (frame->h - 1 - y) * frame->pitch + x * 4;
-                if (test(p)) ++count;
-            }
-        }
-        return total ? static_cast<double>(count) / total : 0;
-    }
+    double Share(const Rect& box, bool (*test)(const std::uint8_t*)) const { return shot.Share(box, test); }
     static Rect Bounds(const Engine::GameObject* go) {
         return dynamic_cast<Engine::RectTransform*>(go->transform())->WorldBounds();
     }
@@ -80,11 +63,11 @@ protected:
         const Rect b = Bounds(go);
         EXPECT_GE(b.x, -1.0f) << go->Name();
         EXPECT_GE(b.y, -1.0f) << go->Name();
-        EXPECT_LE(b.x + b.width, static_cast<float>(frame->w) + 1.0f) << go->Name();
-        EXPECT_LE(b.y + b.height, static_cast<float>(frame->h) + 1.0f) << go->Name();
+        EXPECT_LE(b.x + b.width, static_cast<float>(shot.Frame()->w) + 1.0f) << go->Name();
+        EXPECT_LE(b.y + b.height, static_cast<float>(shot.Frame()->h) + 1.0f) << go->Name();
     }
 
-    SDL_Surface* frame = nullptr;
+    TestSupport::FrameShot shot;
 };
 
 bool GoldPixel(const std::uint8_t* p) { return p[0] > 235 && p[1] > 180 && p[1] < 215 && p[2] < 90; }

@@ -7,6 +7,8 @@
 // and grey padlocks on locked ones.
 #include <gtest/gtest.h>
 
+#include "support/FrameShot.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -48,8 +50,6 @@ protected:
         MakeCanvas();
     }
     void TearDown() override {
-        if (frame) SDL_FreeSurface(frame);
-        frame = nullptr;
         Engine::Display::Shutdown();
     }
 
@@ -57,33 +57,16 @@ protected:
         return std::filesystem::path(INKBLOOM_GAME_BINARY).parent_path() / "screenshots" / "start";
     }
     void Render(const std::string& name) {
-        if (frame) SDL_FreeSurface(frame);
-        Engine::RenderPipeline::RenderFrame(scene);
-        frame = Engine::Display::ReadFrame();
-        ASSERT_NE(frame, nullptr);
-        std::filesystem::create_directories(ShotFolder());
-        const auto file = ShotFolder() / (name + "-" + std::to_string(GetParam().width) + "x" +
-                                          std::to_string(GetParam().height) + ".png");
-        ASSERT_TRUE(Engine::Display::SaveScreenshot(file)) << file;
+        shot.Render(scene, ShotFolder() / (name + "-" + std::to_string(GetParam().width) + "x" +
+                                           std::to_string(GetParam().height) + ".png"));
+        ASSERT_NE(shot.Frame(), nullptr);
     }
-    // Share of the pixels inside a screen box (y up) that pass the test.
-    double Share(const Rect& box, bool (*test)(const std::uint8_t*)) const {
-        int count = 0, total = 0;
-        for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y) {
-            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) {
-                if (x < 0 || y < 0 || x >= frame->w || y >= frame->h) continue;
-                ++total;
-                const auto* p = static_cast<const std::uint8_t*>(frame->pixels) + (frame->h - 1 - y) * frame->pitch + x * 4;
-                if (test(p)) ++count;
-            }
-        }
-        return total ? static_cast<double>(count) / total : 0;
-    }
+    double Share(const Rect& box, bool (*test)(const std::uint8_t*)) const { return shot.Share(box, test); }
     static Rect Bounds(Engine::GameObject* go) {
         return dynamic_cast<Engine::RectTransform*>(go->transform())->WorldBounds();
     }
 
-    SDL_Surface* frame = nullptr;
+    TestSupport::FrameShot shot;
 };
 
 bool Cream(const std::uint8_t* p) { return p[0] > 245 && p[1] > 238 && p[2] > 222 && p[2] < 245; }
