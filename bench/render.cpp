@@ -25,21 +25,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
-// Counts our own heap allocations, to show a warm frame makes none (SDL's internal
-// command buffers are its own and not counted). The replacement pair below is the
-// standard way to do it; GCC cannot see that new and delete here belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
+#include "AllocationCounter.h"
 
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using BenchSupport::allocations;
 
 namespace {
 

@@ -23,20 +23,9 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiDemo.h"
 
-// Counts our own heap allocations, to show that a warm frame makes none (SDL's own
-// buffers are not counted). GCC cannot see that new and delete here belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
+#include "AllocationCounter.h"
 
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using BenchSupport::allocations;
 
 namespace {
 

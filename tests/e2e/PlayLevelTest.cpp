@@ -30,30 +30,10 @@ std::vector<std::size_t> Positions(const std::string& output, const std::vector<
     return at;
 }
 
-// The hint of level 1 as a stroke script in world units. The game draws 50 pixels of a
-// 1920-pixel screen above the finger, so the finger runs that much below the hint.
-std::filesystem::path WriteHintScript(const std::filesystem::path& folder) {
-    std::ifstream in(std::filesystem::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Json" / "LinePrompt" / "Line1.json");
-    const nlohmann::json hint = nlohmann::json::parse(in);
-    constexpr float screenHeight = 1280, pixelsPerUnit = screenHeight / 10;  // camera half-height 5
-    const float below = 50 * screenHeight / 1920 / pixelsPerUnit;
-    nlohmann::json points = nlohmann::json::array();
-    for (const auto& text : hint["lines"][0]["points"]) {
-        const nlohmann::json p = nlohmann::json::parse(text.get<std::string>());
-        points.push_back({p["x"].get<float>(), p["y"].get<float>() - below});
-    }
-    const nlohmann::json script = {
-        {"units", "world"},
-        {"events", {{{"frame", 80}, {"type", "stroke"}, {"points", points}, {"framesPerPoint", 2}}}},
-    };
-    const auto file = folder / "hint1.json";
-    std::ofstream(file) << script.dump(1);
-    return file;
-}
 
 TEST(PlayLevel, DrawingTheHintWinsLevelOneWithThreeCrownsAndSavesIt) {
     TempDir data;
-    const auto script = WriteHintScript(data.path());
+    const auto script = TestSupport::WriteHintScript(data.path(), 1, 80, 2);
     const auto prefs = data.path() / "prefs.sqlite";
     const RunResult r = RunGame("--headless --level 1 --frames 600 --script '" + script.string() + "' --data-dir '" +
                                 data.path().string() + "'");

@@ -271,26 +271,6 @@ TEST_F(ShopEndToEnd, BuysAndUsesOneItemOfEachKindAndReportsIt) {
 using TestSupport::RunGame;
 using TestSupport::RunResult;
 
-// Level 1's hint as a stroke in world units, the finger 50 screen pixels (of 1920)
-// below the line, as the game draws above the finger.
-std::filesystem::path WriteHintScript(const std::filesystem::path& folder) {
-    std::ifstream in(std::filesystem::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Json" / "LinePrompt" / "Line1.json");
-    const nlohmann::json hint = nlohmann::json::parse(in);
-    constexpr float pixelsPerUnit = kHeight / 10.0f;  // camera half-height 5
-    const float below = 50.0f * kHeight / 1920 / pixelsPerUnit;
-    nlohmann::json points = nlohmann::json::array();
-    for (const auto& text : hint["lines"][0]["points"]) {
-        const nlohmann::json p = nlohmann::json::parse(text.get<std::string>());
-        points.push_back({p["x"].get<float>(), p["y"].get<float>() - below});
-    }
-    const nlohmann::json script = {
-        {"units", "world"},
-        {"events", {{{"frame", 80}, {"type", "stroke"}, {"points", points}, {"framesPerPoint", 2}}}},
-    };
-    const auto file = folder / "hint1.json";
-    std::ofstream(file) << script.dump(1);
-    return file;
-}
 
 // Pixels of a screenshot within `tolerance` (per channel) of a colour, in the rows from
 // `top` to `bottom` (counted from the top): the level, without the bars above and below.
@@ -324,7 +304,7 @@ TEST_F(ShopEndToEnd, AChosenWaterColourSurvivesARestartAndPoursInTheNextLevel) {
     EndScene();
     Engine::PlayerPrefs::Close();
 
-    const auto script = WriteHintScript(dir.path());
+    const auto script = TestSupport::WriteHintScript(dir.path(), 1, 80, 2);
     const auto size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
     const auto chosenShot = dir.path() / "chosen.png";
     const RunResult chosen = RunGame("--headless --size " + size + " --level 1 --frames 360 --script '" + script.string() +
