@@ -28,6 +28,7 @@ struct PipelineState {
     Scene* lastScene = nullptr;
     bool hookInstalled = false;
     bool warnedClosed = false;
+    bool drawing = false;  // inside RenderFrame: `items` belong to this frame
 };
 
 PipelineState& State() {
@@ -56,23 +57,10 @@ void ClearTarget(SDL_Renderer* sdl, const Camera& camera, const SDL_Rect& area, 
     }
 }
 
-void DrawCamera(PipelineState& s, SDL_Renderer* sdl, Camera& camera) {
-    Painter& painter = s.painter;
-    camera.onPreRender.Invoke(camera, painter);  // may give the camera its target
-    painter.Flush();
-
-    SDL_Texture* target = camera.targetTexture ? camera.targetTexture->Handle() : nullptr;
-    if (camera.targetTexture && !target) return;  // the target could not be made
-    SDL_SetRenderTarget(sdl, target);
-    const int width = camera.TargetWidth(), height = camera.TargetHeight();
-    painter.Begin(sdl, width, height);
-
-    const Rect px = camera.PixelRect();
-    const SDL_Rect area{static_cast<int>(px.x), height - static_cast<int>(px.y + px.height), static_cast<int>(px.width),
-                        static_cast<int>(px.height)};
-    const bool whole = area.x <= 0 && area.y <= 0 && area.w >= width && area.h >= height;
-    if (!whole) painter.SetClipRect(&area);
-    if (camera.clearFlags == CameraClearFlags::SolidColor) ClearTarget(sdl, camera, area, whole);
+// The camera's clear and its renderers on the painter's target, clipped to `area`
+// (target pixels, y down) already; `whole` when that is all of the target.
+void DrawView(PipelineState& s, Painter& painter, Camera& camera, const SDL_Rect& area, bool whole) {
+    if (camera.clearFlags == CameraClearFlags::SolidColor) ClearTarget(painter.Renderer(), camera, area, whole);
 
     painter.SetTransform(camera.WorldToTargetPixels());
     const Rect view = camera.WorldViewRect();
@@ -89,9 +77,33 @@ void DrawCamera(PipelineState& s, SDL_Renderer* sdl, Camera& camera) {
     painter.Flush();
     camera.onPostRender.Invoke(camera, painter);
     painter.Flush();
+    ++s.stats.cameras;
+}
+
+// The camera's rect in target pixels, y down.
+SDL_Rect PixelArea(const Camera& camera, int targetHeight) {
+    const Rect px = camera.PixelRect();
+    return {static_cast<int>(px.x), targetHeight - static_cast<int>(px.y + px.height), static_cast<int>(px.width),
+            static_cast<int>(px.height)};
+}
+
+void DrawCamera(PipelineState& s, SDL_Renderer* sdl, Camera& camera) {
+    Painter& painter = s.painter;
+    camera.onPreRender.Invoke(camera, painter);  // may give the camera its target
+    painter.Flush();
+
+    SDL_Texture* target = camera.targetTexture ? camera.targetTexture->Handle() : nullptr;
+    if (camera.targetTexture && !target) return;  // the target could not be made
+    SDL_SetRenderTarget(sdl, target);
+    const int width = camera.TargetWidth(), height = camera.TargetHeight();
+    painter.Begin(sdl, width, height);
+
+    const SDL_Rect area = PixelArea(camera, height);
+    const bool whole = area.x <= 0 && area.y <= 0 && area.w >= width && area.h >= height;
+    if (!whole) painter.SetClipRect(&area);
+    DrawView(s, painter, camera, area, whole);
     s.stats.batches += painter.BatchCount();
     if (!whole) painter.SetClipRect(nullptr);
-    ++s.stats.cameras;
 }
 
 }  // namespace
@@ -160,6 +172,7 @@ void RenderPipeline::RenderFrame(Scene& scene) {
         SDL_RenderClear(sdl);
     }
 
+    s.drawing = true;
     for (Camera* camera : s.cameras) {
         Camera::currentCamera = camera;
         DrawCamera(s, sdl, *camera);
@@ -172,7 +185,31 @@ void RenderPipeline::RenderFrame(Scene& scene) {
     overlayPasses.Invoke(s.painter);
     s.painter.Flush();
     s.stats.batches += s.painter.BatchCount();
+    s.drawing = false;
     Display::MarkFrameDrawn();
+}
+
+void RenderPipeline::DrawCameraNow(Camera& camera, Painter& painter, const SDL_Rect* clip) {
+    auto& s = State();
+    // Only the renderers gathered for the frame being drawn are known (and alive).
+    if (!s.drawing || !painter.Renderer() || camera.targetTexture || !camera.IsAlive() ||
+        camera.gameObject()->GetScene() != s.lastScene) {
+        return;
+    }
+    painter.Flush();
+    const Affine2D saved = painter.Transform();
+    Camera* previous = Camera::currentCamera;
+    Camera::currentCamera = &camera;
+    camera.onPreRender.Invoke(camera, painter);
+    painter.Flush();
+    SDL_Rect area = PixelArea(camera, painter.TargetHeight());
+    if (!camera.targetTexture && (!clip || SDL_IntersectRect(&area, clip, &area)) && area.w > 0 && area.h > 0) {
+        painter.SetClipRect(&area);
+        DrawView(s, painter, camera, area, false);
+        painter.SetClipRect(clip);
+    }
+    Camera::currentCamera = previous;
+    painter.SetTransform(saved);
 }
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 // Draws a scene: every enabled camera in increasing depth (target, clear, its visible
 // renderers in sorting order, its post-render hooks), then the overlay passes (the UI)
-// on the screen. Allocates nothing per frame once warm.
+// on the screen. A camera that is switched off can still be drawn by the UI, at its
+// place among the UI's pictures (DrawCameraNow, used by CameraImage). Allocates nothing
+// per frame once warm.
 //
 //     RenderPipeline::RenderFrame(scene);
 //     Display::Present();
@@ -11,6 +13,7 @@
 
 namespace Engine {
 
+class Camera;
 class Scene;
 
 struct RenderStats {
@@ -27,6 +30,14 @@ public:
     // Drawn on the screen after every camera; the painter maps y-up screen pixels.
     // The UI toolkit registers its canvases here (order = canvas sorting order).
     static inline CallbackList<void(Painter&)> overlayPasses;
+
+    // Draws `camera` now, on the painter's current target (the screen), inside the
+    // camera's rect and `clip` (target pixels, y down; nullptr for none), with the
+    // renderers gathered for the frame being drawn: its clear, its renderers, its hooks.
+    // For a camera shown inside the UI, so that what the UI drew before stays behind it
+    // and what it draws after covers it. Outside a frame, or for a camera that draws
+    // into a texture, it does nothing. The painter's transform and clip are restored.
+    static void DrawCameraNow(Camera& camera, Painter& painter, const SDL_Rect* clip = nullptr);
 
     static const RenderStats& LastFrameStats();
     // The painter of the frame being drawn (also for hooks that draw on their own).

@@ -7,10 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshQuadRenderer.h"
@@ -31,7 +29,6 @@
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/MainCoffeeAni.h"
 #include "game/ui/LoadingView.h"
-#include "game/ui/StartView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/ViewStartup.h"
 
@@ -56,35 +53,19 @@ private:
     }
 };
 
-// Keeps the menu pour's camera on the start menu's "MenuPour" area, whatever the screen.
-class MenuPourFit : public Engine::Component {
-public:
-    void LateUpdate() override {
-        auto* camera = GetComponent<Engine::Camera>();
-        UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
-        Engine::GameObject* root = ui ? ui->root() : nullptr;
-        const StartView* view = root ? root->GetComponentInChildren<StartView>() : nullptr;
-        const Engine::RectTransform* area = view ? view->MenuPourArea() : nullptr;
-        if (!camera || !area || Engine::Screen::width <= 0 || Engine::Screen::height <= 0) return;
-        // A screen-space canvas's world units are screen pixels, y up.
-        const Engine::Rect bounds = area->WorldBounds();
-        const float w = static_cast<float>(Engine::Screen::width);
-        const float h = static_cast<float>(Engine::Screen::height);
-        camera->rect = {bounds.x / w, bounds.y / h, bounds.width / w, bounds.height / h};
-    }
-};
+}  // namespace
 
 // The start menu's pour: its cup and flower far to the side of the level area, its own
-// camera drawing them into the menu's cup area just over the game camera (the canvas
-// still draws over both), and a liquid camera and plane of its own. Hidden until the
-// start menu shows it.
-void CreateMenuPour(Engine::Scene& scene, GameControl* control, const LiquidCameraSupport& gameLiquid) {
+// camera, and a liquid camera and plane of its own. The camera is switched off: the
+// start view's "picMenuPour" draws it inside the menu's cup area, over the menu's sky
+// and under its buttons. Hidden until the start menu shows it.
+Engine::GameObject* CreateMenuPour(Engine::Scene& scene, GameControl& control, const LiquidCameraSupport* gameLiquid) {
     Engine::GameObject* pour = Engine::Template::Instantiate(MenuPourTemplate);
     auto* ani = pour ? pour->GetComponent<MainCoffeeAni>() : nullptr;
     if (!ani) {
         Engine::Log::Error(std::string("Game: no menu pour (") + MenuPourTemplate + "); the menu shows its still cup");
         if (pour) Engine::Destroy(pour);
-        return;
+        return nullptr;
     }
     const Engine::Vector3 centre = pour->transform()->Position();
 
@@ -92,11 +73,9 @@ void CreateMenuPour(Engine::Scene& scene, GameControl* control, const LiquidCame
     cameraObject->transform()->SetPosition({centre.x, centre.y, 0});
     auto* camera = cameraObject->AddComponent<Engine::Camera>();
     camera->orthographicSize = MenuPourHalfHeight;
-    camera->clearFlags = Engine::CameraClearFlags::Depth;  // the menu's paper stays behind the cup
-    camera->depth = 1;
+    camera->clearFlags = Engine::CameraClearFlags::Depth;  // the menu's sky stays behind the cup
     camera->cullingMask &= ~(1u << LiquidCameraSupport::LiquidLayer);
-    camera->rect = {0.1f, 0.35f, 0.8f, 0.4f};  // until the start menu's area is known
-    cameraObject->AddComponent<MenuPourFit>();
+    camera->SetEnabled(false);  // drawn by the start view, at its place among the menu's pictures
 
     Engine::GameObject* liquidCamera = scene.CreateGameObject("CoffeeLiquidCamera", cameraObject->transform());
     auto* liquidView = liquidCamera->AddComponent<Engine::Camera>();
@@ -109,23 +88,24 @@ void CreateMenuPour(Engine::Scene& scene, GameControl* control, const LiquidCame
     planeRenderer->sortingOrder = 5;  // over the stem, under the glass
     auto* liquid = liquidCamera->AddComponent<LiquidCameraSupport>();
     liquid->targetRnderer = planeRenderer;
-    liquid->Stoke = gameLiquid.Stoke;
-    liquid->StokeColor = gameLiquid.StokeColor;
-    liquid->Stoke2 = gameLiquid.Stoke2;
-    liquid->StokeColor2 = gameLiquid.StokeColor2;
+    if (gameLiquid) {
+        liquid->Stoke = gameLiquid->Stoke;
+        liquid->StokeColor = gameLiquid->StokeColor;
+        liquid->Stoke2 = gameLiquid->Stoke2;
+        liquid->StokeColor2 = gameLiquid->StokeColor2;
+    }
     ani->waterMaterial = planeRenderer->material;
 
-    control->mainCoffeeAni = pour;
-    control->coffeeAniCamera = camera;
+    control.mainCoffeeAni = pour;
+    control.coffeeAniCamera = camera;
     const Engine::Ref<MainCoffeeAni> menu(ani);
-    control->restartMainCoffeeAni = [menu] {
+    control.restartMainCoffeeAni = [menu] {
         if (MainCoffeeAni* m = menu.Get()) m->StartGenerator();
     };
     pour->SetActive(false);
     cameraObject->SetActive(false);
+    return pour;
 }
-
-}  // namespace
 
 void BuildGameScene(Engine::Scene& scene, int startLevel) {
     InstallDataStartup();
@@ -176,7 +156,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     auto* control = scene.CreateGameObject("GameControl")->AddComponent<GameControl>();
     control->metaballPlane = planeRenderer;
     control->maskObj = mask;
-    CreateMenuPour(scene, control, *liquid);
+    CreateMenuPour(scene, *control, liquid);
 
     if (startLevel <= 0) {
         // The loading screen (consent where needed, preload) starts the music and opens

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CameraImage.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -62,6 +63,7 @@ void StartView::BindElement() {
     lblGoldValue = FindComponet<Engine::Text>("lblGoldValue");
     lblStartLevel = FindComponet<Engine::Text>("lblStartLevel");
     menuPour = FindComponet<Engine::RectTransform>("MenuPour");
+    picMenuPour = FindComponet<Engine::CameraImage>("picMenuPour");
     picMenuCup = FindElement("picMenuCup");
     picMenuFlower = FindComponet<Engine::Image>("picMenuFlower");
     picMenuWater = FindComponet<Engine::Image>("picMenuWater");
@@ -120,11 +122,16 @@ void StartView::ToCloseMenu() {
 }
 
 void StartView::ShowMenuCup() {
-    const bool pourAttached = GameControl::HasInstance() && GameControl::Instance()->mainCoffeeAni;
+    GameControl* control = GameControl::HasInstance() ? GameControl::Instance() : nullptr;
+    const bool pourAttached = control && control->mainCoffeeAni;
     if (Engine::GameObject* still = picMenuCup.Get()) still->SetActive(!pourAttached);
+    if (Engine::CameraImage* picture = picMenuPour.Get()) {
+        picture->camera = pourAttached ? control->coffeeAniCamera.Get() : nullptr;
+        picture->gameObject()->SetActive(pourAttached);
+    }
     if (pourAttached) {
         // Back on the menu: the cup is emptied and poured again.
-        GameControl::Instance()->ShowMainCoffeeAni(true);
+        control->ShowMainCoffeeAni(true);
         return;
     }
     const auto items = DataModuleManager::Instance().GetDataModule<ItemTempDataModule>();

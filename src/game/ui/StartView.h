@@ -3,11 +3,12 @@
 // the lucky wheel and the sound switch. The sound switch is stored under "Option_Sound_"
 // and drives music and effects together.
 //
-// The middle of the screen is left open for the menu pour (the cup the chosen water
-// pours into, GameControl::mainCoffeeAni, drawn by its own camera behind the canvas):
-// the element "MenuPour" marks that area (MenuPourArea()). Until a menu pour is set on
-// the flow controller, a still picture of the cup with the chosen flower stands there
-// ("picMenuCup").
+// The middle of the screen holds the menu pour (the cup the chosen water pours into,
+// GameControl::mainCoffeeAni): the element "MenuPour" marks that area (MenuPourArea()),
+// and its "picMenuPour" draws the pour's camera there, over the menu's sky and under its
+// buttons, so the flower and the water keep their full colours. Until a menu pour is
+// set on the flow controller, a still picture of the cup with the chosen flower stands
+// there ("picMenuCup").
 #pragma once
 
 #include <functional>
@@ -19,6 +20,7 @@
 
 namespace Engine {
 class Button;
+class CameraImage;
 class Image;
 class RectTransform;
 class Text;
@@ -60,6 +62,8 @@ public:
 
     // The screen area the menu pour fills.
     Engine::RectTransform* MenuPourArea() const { return menuPour.Get(); }
+    // Where the menu pour's camera is drawn (inside MenuPourArea()).
+    Engine::CameraImage* MenuPourPicture() const { return picMenuPour.Get(); }
 
 private:
     void OnStartGame();
@@ -84,6 +88,7 @@ private:
     Engine::Ref<Engine::Text> lblGoldValue;
     Engine::Ref<Engine::Text> lblStartLevel;
     Engine::Ref<Engine::RectTransform> menuPour;
+    Engine::Ref<Engine::CameraImage> picMenuPour;
     Engine::Ref<Engine::GameObject> picMenuCup;
     Engine::Ref<Engine::Image> picMenuFlower;
     Engine::Ref<Engine::Image> picMenuWater;
