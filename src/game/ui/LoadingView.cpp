@@ -60,6 +60,7 @@ INKBLOOM_REGISTER_COMPONENT(LoadingView, [](LoadingView& c, Engine::FieldReader&
     ReadReference(f, "btnStart", c.btnStart);
     ReadReference(f, "btnUserAgreement", c.btnUserAgreement);
     ReadReference(f, "btnPrivacyPolicy", c.btnPrivacyPolicy);
+    ReadReference(f, "lblError", c.lblError);
     c.totalTime = f.Float("totalTime", c.totalTime);
 });
 
@@ -174,13 +175,30 @@ Engine::Coroutine LoadingView::FinalFill() {
 void LoadingView::Finish() {
     if (Engine::Camera* camera = Engine::Camera::main()) camera->orthographicSize = GameApp::orthographicSize;
     if (PlaySoundManager* sound = PlaySoundManager::Instance.Get()) sound->PlayMusic(AssetsMgr::BGM);
-    if (UIManager* ui = UIManager::Instance()) {
-        if (!ui->OpenUI(AssetsMgr::StartView, GameConfigs::ResourcesPath_UI))
-            Engine::Log::Error("LoadingView: the start view could not be opened");
-    }
+    UIManager* ui = UIManager::Instance();
+    const bool opened = ui && ui->OpenUI(AssetsMgr::StartView, GameConfigs::ResourcesPath_UI);
     // Asked before the screen switches itself off, which ends this routine.
     if (SDKManager* sdk = SDKManager::Instance()) sdk->LoadBannerAd();
+    if (!opened) {
+        // Nothing would be left on the screen: the loading screen stays and says why.
+        ShowStartFailed();
+        return;
+    }
     gameObject()->SetActive(false);
+}
+
+void LoadingView::ShowStartFailed() {
+    startFailed = true;
+    Engine::Log::Error("LoadingView: the start view could not be opened; the loading screen stays with an error message");
+    Engine::Text* label = lblError.Get();
+    if (label) {
+        if (ProcessItem* bar = process.Get()) bar->gameObject()->SetActive(false);
+    } else {
+        label = processText.Get();
+    }
+    if (!label) return;
+    label->SetText(std::string(StartFailedText));
+    label->gameObject()->SetActive(true);
 }
 
 }  // namespace Game

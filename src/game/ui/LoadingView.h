@@ -10,7 +10,9 @@
 // least totalTime seconds from 0 to 100% and shows at most (curIndex + 1) / totalIndex of
 // it while resource curIndex loads. Once both are in, it fills up, and then the game
 // camera gets its configured size, the music starts, the start view opens, a banner is
-// asked for and the loading screen goes away.
+// asked for and the loading screen goes away. A start view that cannot be opened (its
+// template missing or broken) leaves the loading screen up with an apology in place of
+// the bar ("lblError") and one error line in the log, never an empty screen.
 //
 // The consent page's two other buttons open the legal documents, whose addresses are the
 // settings "legal.termsUrl" (user agreement) and "legal.privacyUrl" (privacy policy).
@@ -39,6 +41,8 @@ public:
     static constexpr std::string_view TemplatePath = "Prefabs/UI/LoadingView";
     static constexpr std::string_view PrivacyUrlKey = "legal.privacyUrl";
     static constexpr std::string_view TermsUrlKey = "legal.termsUrl";
+    // Shown when the start view cannot be opened.
+    static constexpr std::string_view StartFailedText = "Sorry, the menu could not be opened.\nPlease restart the game.";
 
     enum class ResKind { Template, AudioClip, Other };
     struct ResInfo {
@@ -53,6 +57,8 @@ public:
     Engine::Ref<Engine::Button> btnStart;
     Engine::Ref<Engine::Button> btnUserAgreement;
     Engine::Ref<Engine::Button> btnPrivacyPolicy;
+    // Hidden until the start view fails to open (the percentage label stands in without it).
+    Engine::Ref<Engine::Text> lblError;
     float totalTime = 1;
 
     // --- state ---
@@ -74,6 +80,8 @@ public:
 
     // Whether the final fill has been started (it runs once).
     bool IsFinishing() const { return finishing; }
+    // The start view could not be opened: the loading screen stays and says so.
+    bool StartFailed() const { return startFailed; }
 
     void Start() override;
     void Update() override;
@@ -82,8 +90,10 @@ private:
     void RefreshProcess();
     Engine::Coroutine FinalFill();
     void Finish();
+    void ShowStartFailed();
 
     bool finishing = false;
+    bool startFailed = false;
 };
 
 }  // namespace Game

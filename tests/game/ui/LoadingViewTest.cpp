@@ -1,6 +1,6 @@
 // The loading screen from the shipped template: the preload and the progress rules, the
 // consent page (only in Europe, only until "GDPR" is stored), the legal-document buttons
-// and the web-address check behind them.
+// and the web-address check behind them, and a start view that cannot be opened.
 #include "game/ui/LoadingView.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "StartScreensFixture.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
@@ -93,6 +94,70 @@ TEST_F(LoadingScreen, ThePreloadFillsTheBarAndOpensTheStartMenu) {
     // The full bar is the track's inner length.
     EXPECT_FLOAT_EQ(view->process->Process(), 1.0f);
     EXPECT_FLOAT_EQ(view->process->image_process->rectTransform()->Size().x, view->process->maxValue);
+    EXPECT_FALSE(view->StartFailed());
+    EXPECT_FALSE(view->lblError->gameObject()->ActiveSelf()) << "no apology when the menu opens";
+}
+
+// A start view whose template is missing or broken (in this test's resource root): the
+// loading screen stays up with the apology in place of the bar, and the loading screen
+// writes one error line; the music still plays.
+struct BrokenStartView {
+    const char* name;
+    const char* text;  // nullptr: no template at all
+};
+
+class BrokenStartMenu : public LoadingScreen, public ::testing::WithParamInterface<BrokenStartView> {};
+
+TEST_P(BrokenStartMenu, TheLoadingScreenStaysAndSaysTheMenuCouldNotOpen) {
+    if (GetParam().text) {
+        WriteResource("Prefabs/UI/StartView.json", GetParam().text);
+    } else {
+        RemoveResource("Prefabs/UI/StartView.json");
+    }
+    std::vector<std::string> errors;
+    const int listener = Engine::Log::AddListener([&errors](Engine::LogLevel level, const std::string& line) {
+        if (level == Engine::LogLevel::Error) errors.push_back(line);
+    });
+    LoadingView* view = Launch();
+    ASSERT_NE(view, nullptr);
+    StepFrames(180);
+    Engine::Log::RemoveListener(listener);
+
+    EXPECT_FALSE(IsOpen("StartView"));
+    EXPECT_TRUE(view->StartFailed());
+    EXPECT_TRUE(view->gameObject()->ActiveInHierarchy()) << "the loading screen is not taken away";
+    ASSERT_NE(view->lblError, nullptr);
+    EXPECT_TRUE(view->lblError->gameObject()->ActiveInHierarchy());
+    EXPECT_EQ(view->lblError->text(), LoadingView::StartFailedText);
+    EXPECT_FALSE(view->process->gameObject()->ActiveInHierarchy()) << "the apology takes the bar's place";
+    const auto ours = std::count_if(errors.begin(), errors.end(), [](const std::string& line) { return line.rfind("LoadingView:", 0) == 0; });
+    EXPECT_EQ(ours, 1) << "one error line from the loading screen";
+    ASSERT_NE(sound->Sound(), nullptr);
+    EXPECT_TRUE(sound->Sound()->isPlaying());
+
+    // Nothing more happens later.
+    StepFrames(60);
+    EXPECT_TRUE(view->gameObject()->ActiveInHierarchy());
+    EXPECT_FALSE(IsOpen("StartView"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, BrokenStartMenu,
+    ::testing::Values(BrokenStartView{"Missing", nullptr}, BrokenStartView{"NotJson", R"({"name": "StartView", "children": [)"},
+                      BrokenStartView{"UnknownField",
+                                      R"({"name": "StartView", "transform": {"type": "RectTransform"},
+                                          "components": [{"type": "Image", "colour": "#FFFFFF"}]})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadingScreen, WithoutItsErrorLabelThePercentageLabelCarriesTheApology) {
+    RemoveResource("Prefabs/UI/StartView.json");
+    LoadingView* view = Launch();
+    ASSERT_NE(view, nullptr);
+    view->lblError = nullptr;
+    StepFrames(180);
+    EXPECT_TRUE(view->gameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(view->processText->gameObject()->ActiveInHierarchy());
+    EXPECT_EQ(view->processText->text(), LoadingView::StartFailedText);
 }
 
 // Display rule: the bar may show at most (curIndex + 1) / totalIndex of totalTime while

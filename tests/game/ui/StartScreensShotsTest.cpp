@@ -27,6 +27,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CameraImage.h"
 #include "engine/ui/LoopListView.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameControl.h"
 #include "game/core/GameScene.h"
 #include "game/data/ItemTempDataModule.h"
@@ -212,6 +213,22 @@ TEST_P(StartScreensShots, ConsentLoadingStartMenuAndLevelList) {
     auto* locked = dynamic_cast<LevelItem*>(levels->List()->GetShownItemByItemIndex(2)->GetComponent<GroupItem>()->mItemList[0].Get());
     ASSERT_TRUE(locked->ShowsLocked());
     EXPECT_GT(Share(Bounds(locked->picLock->gameObject()), Steel), 0.1);
+}
+
+// The start menu's template is broken: the loading screen stays, the apology in red
+// where the bar was.
+bool Rose(const std::uint8_t* p) { return p[0] > 195 && p[0] < 235 && p[1] > 75 && p[1] < 110 && p[2] > 85 && p[2] < 120; }
+
+TEST_P(StartScreensShots, ABrokenStartMenuLeavesTheLoadingScreenWithItsApology) {
+    RegisterData();
+    WriteResource("Prefabs/UI/StartView.json", R"({"name": "StartView", "children": [)");
+    LoadingView* loading = LoadingView::CreateInScene()->GetComponent<LoadingView>();
+    StepSeconds(3);
+    ASSERT_TRUE(loading->StartFailed());
+    Render("start-failed");
+    ASSERT_NE(loading->lblError, nullptr);
+    EXPECT_GT(Share(Bounds(loading->lblError->gameObject()), Rose), 0.02) << "the apology is on the screen";
+    EXPECT_GT(Share(Bounds(loading->transform()->Find("Title/lblTitle")->gameObject()), Coral), 0.05) << "on the loading screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, StartScreensShots, ::testing::Values(ScreenSize{720, 1280}, ScreenSize{1080, 2400}),
