@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Transform.h"
 
 namespace Engine {
@@ -45,11 +47,38 @@ std::vector<std::string> ComponentRegistry::TypeNames() {
     return names;
 }
 
+std::vector<std::string> ComponentRegistry::FieldNames(std::string_view typeName) {
+    const Entry* entry = Find(typeName);
+    if (!entry || !entry->read) return {};
+    // Never switched on, so no Awake, OnEnable or Start; the transform kinds are read on
+    // the scratch object's own transform (a RectTransform where the type is one).
+    GameObject* scratch = GameObject::Create("FieldNames", nullptr, CreateTransform(typeName));
+    scratch->SetActive(false);
+    std::vector<std::string> names;
+    if (Component* component = entry->create(*scratch)) {
+        static const nlohmann::json none = nlohmann::json::object();
+        FieldReader reader(none, "FieldNames: " + std::string(typeName));
+        reader.RecordAskedKeys();
+        entry->read(*component, reader);
+        names = reader.AskedKeys();
+    }
+    DestroyImmediate(scratch);
+    return names;
+}
+
 FieldReader::FieldReader(const nlohmann::json& f, std::string w) : fields(f), where(std::move(w)) {}
 
-bool FieldReader::Has(std::string_view key) const { return fields.is_object() && fields.contains(key); }
+void FieldReader::Ask(std::string_view key) const {
+    if (recording && std::find(asked.begin(), asked.end(), key) == asked.end()) asked.emplace_back(key);
+}
+
+bool FieldReader::Has(std::string_view key) const {
+    Ask(key);
+    return fields.is_object() && fields.contains(key);
+}
 
 const nlohmann::json* FieldReader::Get(std::string_view key) {
+    Ask(key);
     if (!fields.is_object()) return nullptr;
     auto it = fields.find(key);
     if (it == fields.end()) return nullptr;

@@ -62,6 +62,11 @@ public:
 
     // Throws TemplateError naming the unknown fields.
     void Finish() const;
+
+    // From now on every key asked for (read or only tested with Has) is written down,
+    // present or not: what ComponentRegistry::FieldNames lists.
+    void RecordAskedKeys() { recording = true; }
+    const std::vector<std::string>& AskedKeys() const { return asked; }
     [[noreturn]] void Fail(std::string_view key, const std::string& problem) const;
     const std::string& Where() const { return where; }
 
@@ -76,8 +81,11 @@ private:
     const nlohmann::json* Get(std::string_view key);
     const nlohmann::json& fields;
     std::string where;
+    void Ask(std::string_view key) const;
     std::vector<std::string> used;
     std::vector<PendingReference> pending;
+    bool recording = false;
+    mutable std::vector<std::string> asked;  // in first-asked order, once each
 };
 
 class ComponentRegistry {
@@ -96,6 +104,11 @@ public:
     static std::unique_ptr<Transform> CreateTransform(std::string_view typeName);
     static const Entry* Find(std::string_view typeName);
     static std::vector<std::string> TypeNames();
+    // The template fields the type's reader knows, in the order it asks for them: its
+    // reader run once on an empty field list, for a component made on a scratch object
+    // that is never switched on (no component code but the constructor runs). Empty for
+    // a type without fields or an unknown type. This is what docs/templates.md lists.
+    static std::vector<std::string> FieldNames(std::string_view typeName);
 
     template <class T>
     struct Registrar {
