@@ -37,6 +37,7 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
         {"--headless --assets /no/such/folder", "inkbloom: assets folder not found: /no/such/folder (build the game, or pass --assets DIR)\n"},
         {"--headless --settings /no/such.json", "settings file not found: /no/such.json\n"},
         {"--headless --script /no/such/script.json", "/no/such/script.json"},
+        {"--headless --demo nothing", "inkbloom: bad value 'nothing' for --demo: expected physics, ui or ads\n"},
     };
     for (const auto& c : cases) {
         RunResult r = RunGame(c.args);
@@ -46,6 +47,15 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
     RunResult help = RunGame("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+TEST(GameBinary, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusFour) {
+    TempDir data;
+    // Under a regular file no folder can be made.
+    const RunResult r = RunGame("--headless --no-render --frames 2 --data-dir '" + data.path().string() +
+                                "' --screenshot /dev/null/shot.png");
+    EXPECT_EQ(r.code, 4) << r.output;
+    EXPECT_NE(r.output.find("inkbloom: could not write the screenshot /dev/null/shot.png\n"), std::string::npos) << r.output;
 }
 
 }  // namespace
