@@ -17,8 +17,8 @@
 //   BM_Pour300GameFrame     the same scene as whole headless frames: Scene::Step of 1/60 s
 //                           (physics and game logic), the CPU liquid pass over every
 //                           particle (splat, filter, shade) and the world drawn on the
-//                           720x1280 software renderer. The play view is not in the
-//                           scene yet, so no UI is drawn.
+//                           720x1280 software renderer. No view is opened, so no UI
+//                           is drawn (bench_ui measures the UI).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
