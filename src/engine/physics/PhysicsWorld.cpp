@@ -19,14 +19,28 @@
 namespace Engine {
 namespace {
 
-// Worlds by scene. Kept for the whole run (a scene has no end-of-life hook for its
-// systems); a world whose scene has gone holds no bodies, because every collider and
-// rigidbody leaves it when its component is switched off or destroyed, and a new scene
-// at the same address simply reuses the empty shell. The heavy b2World is freed as soon
-// as the last body leaves.
-std::unordered_map<const Scene*, std::unique_ptr<PhysicsWorld>>& Registry() {
-    static auto* worlds = new std::unordered_map<const Scene*, std::unique_ptr<PhysicsWorld>>();
+// Worlds by scene id: one entry per scene slot, holding the world of the slot's current
+// generation. A scene's address says nothing once it is gone (the next scene may be built
+// in the same place), its id does: a world is only ever found by the scene it was made
+// for, and the first scene of a later generation that asks for physics replaces it. The
+// world of a destroyed scene holds no bodies by then, because every collider and
+// rigidbody leaves it when its component is switched off or destroyed; the heavy
+// b2World is freed as soon as the last body leaves.
+struct WorldEntry {
+    std::uint32_t generation = 0;
+    std::unique_ptr<PhysicsWorld> world;
+};
+std::vector<WorldEntry>& Registry() {
+    static auto* worlds = new std::vector<WorldEntry>();
     return *worlds;
+}
+
+// The entry of this scene's world, if the slot's world is this scene's.
+WorldEntry* EntryOf(SceneId id) {
+    auto& worlds = Registry();
+    if (id.slot >= worlds.size()) return nullptr;
+    WorldEntry& entry = worlds[id.slot];
+    return entry.world && entry.generation == id.generation ? &entry : nullptr;
 }
 
 constexpr float kMaxCastLength = 1.0e6f;
@@ -87,17 +101,22 @@ public:
 // ---- the world of a scene ----
 
 PhysicsWorld& PhysicsWorld::For(Scene& scene) {
-    auto& slot = Registry()[&scene];
-    if (!slot) slot = std::make_unique<PhysicsWorld>(scene);
-    // A scene made where a dead one lived has no systems yet: (re)register every time.
-    scene.AddSystem(slot.get());
+    const SceneId id = scene.Id();
+    if (WorldEntry* entry = EntryOf(id)) return *entry->world;
+    auto& worlds = Registry();
+    if (id.slot >= worlds.size()) worlds.resize(id.slot + 1);
+    WorldEntry& entry = worlds[id.slot];
+    // Whatever the slot held belonged to a destroyed scene.
+    entry.world = std::make_unique<PhysicsWorld>(scene);
+    entry.generation = id.generation;
+    scene.AddSystem(entry.world.get());
     GameObject::SetLayerChangedHook(&PhysicsWorld::HandleLayerChanged);
-    return *slot;
+    return *entry.world;
 }
 
 PhysicsWorld* PhysicsWorld::Find(const Scene& scene) {
-    auto it = Registry().find(&scene);
-    return it == Registry().end() ? nullptr : it->second.get();
+    WorldEntry* entry = EntryOf(scene.Id());
+    return entry ? entry->world.get() : nullptr;
 }
 
 PhysicsWorld::PhysicsWorld(Scene& s)
@@ -151,8 +170,10 @@ void PhysicsWorld::Refilter(Collider2D& c) {
 }
 
 void PhysicsWorld::RefilterLayers(unsigned layerBits) {
-    for (auto& [s, w] : Registry()) {
-        if (!w->world) continue;
+    auto& worlds = Registry();
+    for (std::uint32_t slot = 0; slot < worlds.size(); ++slot) {
+        PhysicsWorld* w = worlds[slot].world.get();
+        if (!w || !w->world || !Scene::FromId({slot, worlds[slot].generation})) continue;
         for (Collider2D* c : w->colliders) {
             const int layer = c->gameObject()->Layer();
             if (layer < 0 || layer >= 32 || (layerBits & (1u << layer)) == 0) continue;

@@ -13,7 +13,8 @@
 // destroyed (or its object deactivated) delivers the exits of its pairs at once, while
 // both colliders can still be read. Hooks may destroy objects, deferred or immediately.
 //
-// The world is made on first use (PhysicsWorld::For) and registers itself with its scene.
+// The world is made on first use (PhysicsWorld::For), registers itself with its scene and
+// is found again by the scene's id, never by its address.
 #pragma once
 
 #include <cstdint>
