@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <unordered_map>
 
 #include "engine/GameObject.h"
@@ -549,6 +551,37 @@ std::uint64_t PhysicsWorld::PairKey(const Collider2D* x, const Collider2D* y) {
     return (static_cast<std::uint64_t>(a) << 32) | b;
 }
 
+const char* PhysicsWorld::PairStateName(unsigned flags) {
+    for (const PairState& state : PairStates) {
+        if ((flags & state.set) == state.set && (flags & state.clear) == 0) return state.name;
+    }
+    return nullptr;
+}
+
+unsigned PhysicsWorld::FlagsOf(const Pair& p) {
+    return (p.touching > 0 ? PairFlag::Touching : 0u) | (p.reported ? PairFlag::Reported : 0u) |
+           (p.queued ? PairFlag::Queued : 0u) | (p.delivering ? PairFlag::Delivering : 0u) |
+           (p.endRequested ? PairFlag::EndRequested : 0u) | (p.enter ? PairFlag::EnterInFlight : 0u);
+}
+
+void PhysicsWorld::CheckPair(std::uint64_t key, const char* after) const {
+    auto it = pairs.find(key);
+    if (it != pairs.end()) CheckPair(key, it->second, after);
+}
+
+void PhysicsWorld::CheckPair(std::uint64_t key, const Pair& pair, const char* after) {
+    const unsigned flags = FlagsOf(pair);
+    if (PairStateName(flags)) return;
+    static constexpr const char* names[] = {"touching", "reported", "queued", "delivering", "endRequested", "enter"};
+    std::string on;
+    for (unsigned bit = 0; bit < std::size(names); ++bit) {
+        if (flags & (1u << bit)) on += on.empty() ? names[bit] : std::string(", ") + names[bit];
+    }
+    Log::Error("PhysicsWorld: the contact pair of colliders " + std::to_string(key >> 32) + " and " +
+               std::to_string(key & 0xffffffffu) + " is in no legal state after " + after + " (flags: " +
+               (on.empty() ? "none" : on) + ")");
+}
+
 void PhysicsWorld::Queue(std::uint64_t key, Pair& pair) {
     if (pair.queued) return;
     pair.queued = true;
@@ -591,6 +624,7 @@ void PhysicsWorld::ContactBegan(b2Contact* contact) {
         }
     }
     Queue(key, p);
+    CheckPair(key, p, "a contact began");
 }
 
 void PhysicsWorld::ContactEnded(b2Contact* contact) {
@@ -602,6 +636,7 @@ void PhysicsWorld::ContactEnded(b2Contact* contact) {
     if (it == pairs.end()) return;
     if (it->second.touching > 0) --it->second.touching;
     Queue(key, it->second);
+    CheckPair(key, it->second, "a contact ended");
 }
 
 namespace {
@@ -755,6 +790,7 @@ void PhysicsWorld::DeliverContacts() {
             } else {
                 pairs.erase(it);
             }
+            CheckPair(key, "its delivery");
         }
     }
     deliveringContacts = false;
@@ -779,6 +815,7 @@ void PhysicsWorld::EndPairsOf(const Collider2D& c, bool deliverExits) {
         } else {
             pairs.erase(it);
         }
+        CheckPair(key, "a collider left");
     }
 }
 
