@@ -14,6 +14,30 @@ namespace Engine {
 namespace {
 Scene* activeScene = nullptr;
 
+// Live scenes by slot. A freed slot keeps its generation, so its next scene gets a new id.
+struct SceneSlot {
+    Scene* scene = nullptr;
+    std::uint32_t generation = 0;
+};
+std::vector<SceneSlot>& SceneSlots() {
+    static auto* slots = new std::vector<SceneSlot>();
+    return *slots;
+}
+
+SceneId TakeSlot(Scene* scene) {
+    auto& slots = SceneSlots();
+    auto free = std::find_if(slots.begin(), slots.end(), [](const SceneSlot& s) { return s.scene == nullptr; });
+    if (free == slots.end()) free = slots.insert(slots.end(), SceneSlot{});
+    free->scene = scene;
+    ++free->generation;
+    return {static_cast<std::uint32_t>(free - slots.begin()), free->generation};
+}
+
+void FreeSlot(SceneId id) {
+    auto& slots = SceneSlots();
+    if (id.slot < slots.size() && slots[id.slot].generation == id.generation) slots[id.slot].scene = nullptr;
+}
+
 
 void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
     out.push_back(root);
@@ -21,7 +45,7 @@ void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-Scene::Scene() = default;
+Scene::Scene() : id(TakeSlot(this)) {}
 
 Scene::~Scene() {
     UnloadAll(false);
@@ -29,6 +53,14 @@ Scene::~Scene() {
     objectGraveyard.clear();
     componentGraveyard.clear();
     if (activeScene == this) activeScene = nullptr;
+    FreeSlot(id);
+}
+
+Scene* Scene::FromId(SceneId sceneId) {
+    const auto& slots = SceneSlots();
+    if (sceneId.generation == 0 || sceneId.slot >= slots.size()) return nullptr;
+    const SceneSlot& slot = slots[sceneId.slot];
+    return slot.generation == sceneId.generation ? slot.scene : nullptr;
 }
 
 Scene& Scene::Active() {

@@ -11,6 +11,7 @@
 // one, objects destroyed during a pass are skipped.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,15 @@
 namespace Engine {
 
 class Component;
+
+// Names a scene without its address, which a later scene may be given once this one is
+// gone. `slot` is reused after the scene is destroyed; `generation` grows with every reuse
+// of the slot, so the id of a destroyed scene never names the scene that follows it.
+struct SceneId {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;  // 0: no scene
+    bool operator==(const SceneId&) const = default;
+};
 
 // Engine services stepped with the scene (physics, audio clean-up, ...).
 class SceneSystem {
@@ -43,6 +53,10 @@ public:
     // The scene the game runs in. A default one exists until another is made active.
     static Scene& Active();
     static void SetActive(Scene* scene);
+
+    SceneId Id() const { return id; }
+    // The live scene with this id; nullptr once it is destroyed.
+    static Scene* FromId(SceneId id);
 
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr,
                                  std::unique_ptr<Transform> transform = nullptr);
@@ -123,6 +137,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroy;
     std::vector<SceneSystem*> systems;
     CoroutineScheduler routines;
+    SceneId id;
     float fixedAccumulator = 0;
     int passDepth = 0;
     bool needsCompaction = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,27 @@ TEST_F(SceneLifecycle, ThrowingHookIsLoggedAndTheFrameGoesOn) {
     scene.Step(0.001f);
     EXPECT_TRUE(log.Contains("Update on 'bad' failed: boom"));
     EXPECT_EQ(Take(), (std::vector<std::string>{"g.Start", "g.Update", "g.LateUpdate"}));
+}
+
+// Ids name scenes, not places: a slot freed by a destroyed scene is reused with the next
+// generation, and the old id then names nothing.
+TEST(SceneId, ADestroyedScenesIdNamesNoLaterScene) {
+    auto a = std::make_unique<Scene>();
+    auto b = std::make_unique<Scene>();
+    const SceneId idA = a->Id();
+    EXPECT_NE(idA.generation, 0u);
+    EXPECT_NE(idA, b->Id());
+    EXPECT_EQ(Scene::FromId(idA), a.get());
+    EXPECT_EQ(Scene::FromId(b->Id()), b.get());
+    EXPECT_EQ(Scene::FromId(SceneId{}), nullptr);
+
+    a.reset();
+    EXPECT_EQ(Scene::FromId(idA), nullptr);
+    auto c = std::make_unique<Scene>();
+    EXPECT_EQ(c->Id().slot, idA.slot) << "the free slot is reused";
+    EXPECT_EQ(c->Id().generation, idA.generation + 1);
+    EXPECT_EQ(Scene::FromId(idA), nullptr);
+    EXPECT_EQ(Scene::FromId(c->Id()), c.get());
 }
 
 TEST(Transform, WorldAndLocalRoundTripThroughParents) {

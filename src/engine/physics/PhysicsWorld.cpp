@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <unordered_map>
 
 #include "engine/GameObject.h"
@@ -19,14 +21,28 @@
 namespace Engine {
 namespace {
 
-// Worlds by scene. Kept for the whole run (a scene has no end-of-life hook for its
-// systems); a world whose scene has gone holds no bodies, because every collider and
-// rigidbody leaves it when its component is switched off or destroyed, and a new scene
-// at the same address simply reuses the empty shell. The heavy b2World is freed as soon
-// as the last body leaves.
-std::unordered_map<const Scene*, std::unique_ptr<PhysicsWorld>>& Registry() {
-    static auto* worlds = new std::unordered_map<const Scene*, std::unique_ptr<PhysicsWorld>>();
+// Worlds by scene id: one entry per scene slot, holding the world of the slot's current
+// generation. A scene's address says nothing once it is gone (the next scene may be built
+// in the same place), its id does: a world is only ever found by the scene it was made
+// for, and the first scene of a later generation that asks for physics replaces it. The
+// world of a destroyed scene holds no bodies by then, because every collider and
+// rigidbody leaves it when its component is switched off or destroyed; the heavy
+// b2World is freed as soon as the last body leaves.
+struct WorldEntry {
+    std::uint32_t generation = 0;
+    std::unique_ptr<PhysicsWorld> world;
+};
+std::vector<WorldEntry>& Registry() {
+    static auto* worlds = new std::vector<WorldEntry>();
     return *worlds;
+}
+
+// The entry of this scene's world, if the slot's world is this scene's.
+WorldEntry* EntryOf(SceneId id) {
+    auto& worlds = Registry();
+    if (id.slot >= worlds.size()) return nullptr;
+    WorldEntry& entry = worlds[id.slot];
+    return entry.world && entry.generation == id.generation ? &entry : nullptr;
 }
 
 constexpr float kMaxCastLength = 1.0e6f;
@@ -87,17 +103,22 @@ public:
 // ---- the world of a scene ----
 
 PhysicsWorld& PhysicsWorld::For(Scene& scene) {
-    auto& slot = Registry()[&scene];
-    if (!slot) slot = std::make_unique<PhysicsWorld>(scene);
-    // A scene made where a dead one lived has no systems yet: (re)register every time.
-    scene.AddSystem(slot.get());
+    const SceneId id = scene.Id();
+    if (WorldEntry* entry = EntryOf(id)) return *entry->world;
+    auto& worlds = Registry();
+    if (id.slot >= worlds.size()) worlds.resize(id.slot + 1);
+    WorldEntry& entry = worlds[id.slot];
+    // Whatever the slot held belonged to a destroyed scene.
+    entry.world = std::make_unique<PhysicsWorld>(scene);
+    entry.generation = id.generation;
+    scene.AddSystem(entry.world.get());
     GameObject::SetLayerChangedHook(&PhysicsWorld::HandleLayerChanged);
-    return *slot;
+    return *entry.world;
 }
 
 PhysicsWorld* PhysicsWorld::Find(const Scene& scene) {
-    auto it = Registry().find(&scene);
-    return it == Registry().end() ? nullptr : it->second.get();
+    WorldEntry* entry = EntryOf(scene.Id());
+    return entry ? entry->world.get() : nullptr;
 }
 
 PhysicsWorld::PhysicsWorld(Scene& s)
@@ -151,8 +172,10 @@ void PhysicsWorld::Refilter(Collider2D& c) {
 }
 
 void PhysicsWorld::RefilterLayers(unsigned layerBits) {
-    for (auto& [s, w] : Registry()) {
-        if (!w->world) continue;
+    auto& worlds = Registry();
+    for (std::uint32_t slot = 0; slot < worlds.size(); ++slot) {
+        PhysicsWorld* w = worlds[slot].world.get();
+        if (!w || !w->world || !Scene::FromId({slot, worlds[slot].generation})) continue;
         for (Collider2D* c : w->colliders) {
             const int layer = c->gameObject()->Layer();
             if (layer < 0 || layer >= 32 || (layerBits & (1u << layer)) == 0) continue;
@@ -528,6 +551,37 @@ std::uint64_t PhysicsWorld::PairKey(const Collider2D* x, const Collider2D* y) {
     return (static_cast<std::uint64_t>(a) << 32) | b;
 }
 
+const char* PhysicsWorld::PairStateName(unsigned flags) {
+    for (const PairState& state : PairStates) {
+        if ((flags & state.set) == state.set && (flags & state.clear) == 0) return state.name;
+    }
+    return nullptr;
+}
+
+unsigned PhysicsWorld::FlagsOf(const Pair& p) {
+    return (p.touching > 0 ? PairFlag::Touching : 0u) | (p.reported ? PairFlag::Reported : 0u) |
+           (p.queued ? PairFlag::Queued : 0u) | (p.delivering ? PairFlag::Delivering : 0u) |
+           (p.endRequested ? PairFlag::EndRequested : 0u) | (p.enter ? PairFlag::EnterInFlight : 0u);
+}
+
+void PhysicsWorld::CheckPair(std::uint64_t key, const char* after) const {
+    auto it = pairs.find(key);
+    if (it != pairs.end()) CheckPair(key, it->second, after);
+}
+
+void PhysicsWorld::CheckPair(std::uint64_t key, const Pair& pair, const char* after) {
+    const unsigned flags = FlagsOf(pair);
+    if (PairStateName(flags)) return;
+    static constexpr const char* names[] = {"touching", "reported", "queued", "delivering", "endRequested", "enter"};
+    std::string on;
+    for (unsigned bit = 0; bit < std::size(names); ++bit) {
+        if (flags & (1u << bit)) on += on.empty() ? names[bit] : std::string(", ") + names[bit];
+    }
+    Log::Error("PhysicsWorld: the contact pair of colliders " + std::to_string(key >> 32) + " and " +
+               std::to_string(key & 0xffffffffu) + " is in no legal state after " + after + " (flags: " +
+               (on.empty() ? "none" : on) + ")");
+}
+
 void PhysicsWorld::Queue(std::uint64_t key, Pair& pair) {
     if (pair.queued) return;
     pair.queued = true;
@@ -570,6 +624,7 @@ void PhysicsWorld::ContactBegan(b2Contact* contact) {
         }
     }
     Queue(key, p);
+    CheckPair(key, p, "a contact began");
 }
 
 void PhysicsWorld::ContactEnded(b2Contact* contact) {
@@ -581,6 +636,7 @@ void PhysicsWorld::ContactEnded(b2Contact* contact) {
     if (it == pairs.end()) return;
     if (it->second.touching > 0) --it->second.touching;
     Queue(key, it->second);
+    CheckPair(key, it->second, "a contact ended");
 }
 
 namespace {
@@ -734,6 +790,7 @@ void PhysicsWorld::DeliverContacts() {
             } else {
                 pairs.erase(it);
             }
+            CheckPair(key, "its delivery");
         }
     }
     deliveringContacts = false;
@@ -758,6 +815,7 @@ void PhysicsWorld::EndPairsOf(const Collider2D& c, bool deliverExits) {
         } else {
             pairs.erase(it);
         }
+        CheckPair(key, "a collider left");
     }
 }
 

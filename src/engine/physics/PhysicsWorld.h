@@ -13,7 +13,8 @@
 // destroyed (or its object deactivated) delivers the exits of its pairs at once, while
 // both colliders can still be read. Hooks may destroy objects, deferred or immediately.
 //
-// The world is made on first use (PhysicsWorld::For) and registers itself with its scene.
+// The world is made on first use (PhysicsWorld::For), registers itself with its scene and
+// is found again by the scene's id, never by its address.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +68,44 @@ public:
     // Re-evaluates which pairs may collide for colliders on these layers (matrix change).
     static void RefilterLayers(unsigned layerBits);
 
+    // ---- the states of a contact pair record (Pair, below) ----
+    // What a record's flags say together. The kinds (`trigger`, `touchTrigger`) are free
+    // in every state: a collider may become a trigger, or stop being one, while touching.
+    struct PairFlag {
+        static constexpr unsigned Touching = 1u << 0;       // touching > 0
+        static constexpr unsigned Reported = 1u << 1;       // an enter was delivered without its exit yet
+        static constexpr unsigned Queued = 1u << 2;         // waits in the delivery queue
+        static constexpr unsigned Delivering = 1u << 3;     // its enter or exit hooks are running now
+        static constexpr unsigned EndRequested = 1u << 4;   // a collider left while it was being delivered
+        static constexpr unsigned EnterInFlight = 1u << 5;  // enter != nullptr
+        static constexpr unsigned All = (1u << 6) - 1;
+    };
+    struct PairState {
+        const char* name;
+        unsigned set;    // flags that are on
+        unsigned clear;  // flags that are off; the others may be either
+    };
+    // Every legal combination; a record in none of them is a bookkeeping fault (an enter
+    // or exit that would never be delivered, a record nothing will erase). Checked after
+    // every change to a record that settles it.
+    static constexpr PairState PairStates[] = {
+        // Between deliveries.
+        {"began, enter due", PairFlag::Touching | PairFlag::Queued,
+         PairFlag::Reported | PairFlag::Delivering | PairFlag::EndRequested | PairFlag::EnterInFlight},
+        {"touching, enter delivered", PairFlag::Touching | PairFlag::Reported,
+         PairFlag::Delivering | PairFlag::EndRequested | PairFlag::EnterInFlight},
+        {"ended, exit due", PairFlag::Reported | PairFlag::Queued,
+         PairFlag::Touching | PairFlag::Delivering | PairFlag::EndRequested | PairFlag::EnterInFlight},
+        {"began and ended unreported, forgotten next", PairFlag::Queued,
+         PairFlag::Touching | PairFlag::Reported | PairFlag::Delivering | PairFlag::EndRequested |
+             PairFlag::EnterInFlight},
+        // While its hooks run (the touch may change and a collider may leave meanwhile).
+        {"enter being delivered", PairFlag::Delivering | PairFlag::Reported | PairFlag::EnterInFlight, 0},
+        {"exit being delivered", PairFlag::Delivering, PairFlag::Reported | PairFlag::EnterInFlight},
+    };
+    // The name of the state these flags make; nullptr when they make none.
+    static const char* PairStateName(unsigned flags);
+
 private:
     friend class Collider2D;
     friend class Rigidbody2D;
@@ -74,6 +113,8 @@ private:
     class ContactFilter;
     struct EnterInFlight;
 
+    // A contact pair record: one per collider pair touching or with an exit still due.
+    // Its legal states are PairStates, above.
     struct Pair {
         Ref<Collider2D> a;  // the lower instance id
         Ref<Collider2D> b;
@@ -121,6 +162,10 @@ private:
 
     // Contacts.
     static std::uint64_t PairKey(const Collider2D* x, const Collider2D* y);
+    static unsigned FlagsOf(const Pair& pair);
+    // Logs an error when the record (if it is still kept) is in no state of PairStates.
+    void CheckPair(std::uint64_t key, const char* after) const;
+    static void CheckPair(std::uint64_t key, const Pair& pair, const char* after);
     void ContactBegan(b2Contact* contact);
     void ContactEnded(b2Contact* contact);
     void Queue(std::uint64_t key, Pair& pair);

@@ -110,8 +110,26 @@ bool EventDispatcher::InvokeEvent(RSEventType eventType, std::string_view eventN
         return false;
     }
     for (const EventHandler& handler : *chain) handler(data);
+    if (std::any_of(chain->begin(), chain->end(), [](const EventHandler& h) { return h.ReceiverGone(); })) {
+        DropGoneHandlers(eventType, eventName);
+    }
     if (EnableLog) Engine::Log::Info("DispatchEvent Success:" + std::string(eventName));
     return true;
+}
+
+void EventDispatcher::DropGoneHandlers(RSEventType eventType, std::string_view eventName) {
+    NameMap& names = Names(eventType);
+    auto it = names.find(eventName);
+    if (it == names.end()) return;
+    auto next = std::make_shared<Chain>();
+    for (const auto& h : *it->second) {
+        if (!h.ReceiverGone()) next->push_back(h);
+    }
+    if (next->empty()) {
+        names.erase(it);
+    } else if (next->size() != it->second->size()) {
+        it->second = std::move(next);
+    }
 }
 
 std::size_t EventDispatcher::ListenerCount(RSEventType eventType, std::string_view eventName) const {

@@ -59,7 +59,9 @@ public:
     // without removing its handlers one by one never leaves one behind to be called.
     void RemoveListenersOf(const void* receiver);
     // Calls the name's handlers in order with `data`; false when nobody listens. An
-    // exception from a handler stops the chain and reaches the caller.
+    // exception from a handler stops the chain and reaches the caller. A handler whose
+    // receiver object was destroyed without removing it is skipped, and dropped after
+    // the publish.
     bool InvokeEvent(RSEventType eventType, std::string_view eventName, const EventData& data = {});
 
     void AddListenerUI(std::string_view eventName, EventHandler handler);
@@ -85,6 +87,7 @@ private:
 
     NameMap& Names(RSEventType eventType);
     ChainPtr FindChain(RSEventType eventType, std::string_view eventName) const;
+    void DropGoneHandlers(RSEventType eventType, std::string_view eventName);
 
     EventList eventList;
 };

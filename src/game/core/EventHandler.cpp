@@ -19,6 +19,7 @@ EventHandler EventHandler::Function(void (*function)(const EventData&)) {
 }
 
 void EventHandler::operator()(const EventData& data) const {
+    if (ReceiverGone()) return;
     switch (kind) {
         case Kind::Member: invokeMember(receiver, method, data); return;
         case Kind::FreeFunction: freeFunction(data); return;

@@ -19,9 +19,12 @@
 //
 // Handlers of different kinds are never equal. Every receiver pointer is used as an
 // identity only; the dispatcher does not keep receivers alive, so a receiver removes its
-// handlers before it goes away.
+// handlers before it goes away. A receiver that is an engine object (a component, a
+// scene object) is also watched through a weak reference: should it be destroyed with a
+// handler left behind, that handler is skipped instead of calling into a dead object.
 #pragma once
 
+#include <concepts>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -31,6 +34,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "engine/Object.h"
 #include "game/core/EventData.h"
 
 namespace Game {
@@ -40,6 +44,13 @@ public:
     using Callable = std::function<void(const EventData&)>;
 
     EventHandler(const void* receiverKey, std::string tag, Callable callable);
+    // The same for a receiver that is an engine object, which is then watched.
+    template <class C>
+        requires std::derived_from<C, Engine::Object>
+    EventHandler(const C* receiver, std::string tag, Callable callable)
+        : EventHandler(static_cast<const void*>(receiver), std::move(tag), std::move(callable)) {
+        Watch(receiver);
+    }
 
     template <class C, class Method>
         requires std::is_member_function_pointer_v<Method> &&
@@ -55,16 +66,20 @@ public:
         handler.methodType = &typeid(Method);
         handler.invokeMember = &InvokeMember<C, Method>;
         handler.sameMember = &SameMember<Method>;
+        if constexpr (std::derived_from<std::remove_cv_t<C>, Engine::Object>) handler.Watch(receiver);
         return handler;
     }
 
     static EventHandler Function(void (*function)(const EventData&));
 
+    // Calls the handler, unless its watched receiver is gone.
     void operator()(const EventData& data) const;
     bool operator==(const EventHandler& other) const;
 
     // The receiver (or receiver key) this handler acts for; null for free functions.
     const void* Receiver() const { return receiver; }
+    // The receiver was an engine object and has been destroyed: the handler does nothing.
+    bool ReceiverGone() const { return watching && !watched; }
 
 private:
     enum class Kind : unsigned char { Member, FreeFunction, Keyed };
@@ -75,6 +90,11 @@ private:
     };
 
     explicit EventHandler(Kind k) : kind(k) {}
+
+    void Watch(const Engine::Object* object) {
+        watched = object;
+        watching = true;
+    }
 
     template <class C, class Method>
     static void InvokeMember(void* target, const MethodBytes& bytes, const EventData& data) {
@@ -106,6 +126,9 @@ private:
     void (*freeFunction)(const EventData&) = nullptr;
     std::string tag;
     Callable callable;
+    // Set for receivers that are engine objects; reads empty once the receiver is destroyed.
+    Engine::Ref<const Engine::Object> watched;
+    bool watching = false;
 };
 
 }  // namespace Game

@@ -68,6 +68,23 @@ std::string_view GameStateName(GameState state) {
     return "Unknown";
 }
 
+bool GameControl::IsTransition(GameState from, GameState to) {
+    for (const GameStateTransition& t : Transitions) {
+        if ((t.fromAny || t.from == from) && t.to == to) return true;
+    }
+    return false;
+}
+
+void GameControl::CheckTransition(GameState from, GameState to) {
+    if (IsTransition(from, to)) return;
+    auto name = [](GameState state) {
+        const std::string_view known = GameStateName(state);
+        return known == "Unknown" ? "state " + std::to_string(static_cast<int>(state)) : std::string(known);
+    };
+    Engine::Log::Error("GameControl: the game never goes from " + name(from) + " to " + name(to) +
+                       "; the state changes all the same");
+}
+
 GameControl::ResultViews& GameControl::ResultViewHooks() {
     static ResultViews views;
     return views;
@@ -145,6 +162,7 @@ void GameControl::OnRefreshGameState(const EventData& data) {
 }
 
 void GameControl::SwitchGameState(GameState gs) {
+    CheckTransition(gameSte, gs);
     gameSte = gs;
     Engine::Log::Info("GameState: " + std::string(GameStateName(gs)));
     switch (gs) {
@@ -283,6 +301,7 @@ bool GameControl::NextGame() {
 }
 
 void GameControl::ClearGame() {
+    CheckTransition(gameSte, GameState::Unload);
     gameSte = GameState::Unload;
     curMap.Reset();
     if (MapControl::HasInstance()) MapControl::Instance()->ClearAll();

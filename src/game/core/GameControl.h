@@ -9,7 +9,8 @@
 //     Load --fade, LoadGame--> Unload --> Start --first stroke--> Flowing --> WinLVL
 //                                                                        \--> End --> Load
 //
-// Every state change is written to the log as "GameState: <name>".
+// Every state change is written to the log as "GameState: <name>". GameControl::Transitions
+// names every change the game makes; any other is logged as an error.
 #pragma once
 
 #include <functional>
@@ -30,10 +31,34 @@ namespace Game {
 
 std::string_view GameStateName(GameState state);
 
+// One state change the game makes, and what makes it.
+struct GameStateTransition {
+    bool fromAny;    // from every state (then `from` is unused)
+    GameState from;
+    GameState to;
+    std::string_view by;
+};
+
 class GameControl : public Singleton<GameControl> {
 public:
     // Seconds between the win and the result view.
     static constexpr float OpenScoreDelay = 2.0f;
+
+    // The state of a new controller.
+    static constexpr GameState InitialState = GameState::Unload;
+    // Every state change the game makes. Any other is logged as an error and still made:
+    // the table names the flow, it does not steer it. Pause is never entered.
+    static constexpr GameStateTransition Transitions[] = {
+        {true, GameState::Unload, GameState::Load,
+         "the start button, a level item, RestartGame (also after End), NextGame: the fade, then LoadGame"},
+        {true, GameState::Unload, GameState::Unload,
+         "ClearGame: the home buttons, the score and start views opening, LoadGame, RestartGame, NextGame"},
+        {false, GameState::Unload, GameState::Start, "LoadGame at full black, once the old level is cleared"},
+        {false, GameState::Start, GameState::Flowing, "the attempt's first finished line"},
+        {false, GameState::Flowing, GameState::WinLVL, "the judge: every cup reached its target"},
+        {false, GameState::Flowing, GameState::End, "the judge: a cup short at the final check"},
+    };
+    static bool IsTransition(GameState from, GameState to);
 
     // --- set in the scene ---
     // The plane that shows the liquid; its material's "_Color" is the water colour.
@@ -98,8 +123,11 @@ private:
     void OpenResult(int crowns);
     void ApplyWaterColor(const std::string& hex);
 
+    // Logs an error when from -> to is none of Transitions.
+    static void CheckTransition(GameState from, GameState to);
+
     int starNum = 0;
-    GameState gameSte = GameState::Unload;
+    GameState gameSte = InitialState;
     Engine::Ref<MapElement> curMap;
     Engine::Ref<Engine::Camera> gameCamera;
     bool handlersAdded = false;

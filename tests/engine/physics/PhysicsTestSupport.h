@@ -1,6 +1,7 @@
 // Shared by the physics tests: a scene stepped one physics step per frame, physics
-// settings restored after each test, helpers to build bodies, and a component that
-// writes down every contact callback it receives.
+// settings restored after each test, helpers to build bodies, a component that writes
+// down every contact callback it receives, and a check that no contact pair record left
+// the states the world names.
 #pragma once
 
 #include <array>
@@ -75,6 +76,11 @@ protected:
     }
     ~PhysicsTest() override {
         scene.UnloadAll(false);  // colliders leave while the settings are still the test's
+        // Every physics test also walks contact pair records through their states: none may
+        // be left in a state the world's table does not name.
+        for (const std::string& line : physicsLog.Lines()) {
+            EXPECT_EQ(line.find("is in no legal state"), std::string::npos) << line;
+        }
         Physics2D::SetGravity(gravity);
         for (int i = 0; i < 32; ++i) Physics2D::SetLayerCollisionMask(i, masks[static_cast<std::size_t>(i)]);
         Physics2D::SetQueriesHitTriggers(hitTriggers);
@@ -113,6 +119,8 @@ protected:
         return rb;
     }
     PhysicsWorld& World() { return PhysicsWorld::For(scene); }
+
+    TestSupport::LogCatcher physicsLog;
 
 private:
     Vector2 gravity;

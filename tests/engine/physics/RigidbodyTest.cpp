@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <new>
 
 #include "PhysicsTestSupport.h"
 
@@ -258,6 +260,37 @@ TEST_F(RigidbodyTest, WorldsOfTwoScenesAreSeparate) {
     Steps(10);
     EXPECT_LT(here->transform()->Position().y, 5.0f);
     EXPECT_FLOAT_EQ(there->transform()->Position().y, 5.0f);
+    Scene::SetActive(&scene);
+}
+
+// A scene built in the memory of a destroyed one (as the allocator likes to do) is a new
+// scene to the physics: the old world is not found for it, and its own world is stepped.
+TEST_F(RigidbodyTest, ASceneBuiltWhereADestroyedOneLivedGetsAFreshWorld) {
+    alignas(Scene) std::byte storage[sizeof(Scene)];
+    Scene* first = new (storage) Scene;
+    GameObject* old = first->CreateGameObject("Old");
+    old->AddComponent<Rigidbody2D>();
+    old->AddComponent<BoxCollider2D>();
+    ASSERT_NE(PhysicsWorld::Find(*first), nullptr);
+    ASSERT_EQ(PhysicsWorld::Find(*first)->BodyCount(), 1);
+    const SceneId firstId = first->Id();
+    first->~Scene();
+    EXPECT_EQ(Scene::FromId(firstId), nullptr);
+
+    Scene* second = new (storage) Scene;
+    EXPECT_NE(second->Id(), firstId);
+    EXPECT_EQ(PhysicsWorld::Find(*second), nullptr) << "the destroyed scene's world is not the new scene's";
+    GameObject* box = second->CreateGameObject("Box");
+    box->transform()->SetPosition({0, 5, 0});
+    box->AddComponent<Rigidbody2D>();
+    box->AddComponent<BoxCollider2D>();
+    PhysicsWorld* world = PhysicsWorld::Find(*second);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world, &PhysicsWorld::For(*second));
+    EXPECT_EQ(world->BodyCount(), 1);
+    for (int i = 0; i < 10; ++i) second->Step(kStep);
+    EXPECT_LT(box->transform()->Position().y, 5.0f) << "the new scene steps its own world";
+    second->~Scene();
     Scene::SetActive(&scene);
 }
 

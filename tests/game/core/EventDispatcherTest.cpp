@@ -3,14 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "game/core/EventNameList.h"
 #include "game/core/GameTypes.h"
+#include "support/SceneFixture.h"
 
 namespace Game {
 namespace {
@@ -395,6 +400,94 @@ TEST(EventHandlerTest, RefusesHandlersThatCouldNeverRun) {
     EXPECT_THROW(EventHandler::Function(nullptr), std::invalid_argument);
     int key = 0;
     EXPECT_THROW(EventHandler(&key, "empty", EventHandler::Callable{}), std::invalid_argument);
+}
+
+// A component that listens and, as a faulty receiver would, never removes its handlers.
+class ForgetfulListener : public Engine::Component {
+public:
+    std::vector<std::string>* calls = nullptr;
+    std::string id;
+    void OnPing(const EventData&) { calls->push_back(id); }  // reads the receiver itself
+};
+
+struct GoneReceiverCase {
+    const char* label;
+    bool member;      // EventHandler::Bind, or a keyed lambda on behalf of the component
+    bool frameEnded;  // the destroyed component's memory is freed too
+};
+void PrintTo(const GoneReceiverCase& c, std::ostream* out) { *out << c.label; }
+
+class GoneReceiverTest : public TestSupport::SceneFixture, public ::testing::WithParamInterface<GoneReceiverCase> {
+protected:
+    ~GoneReceiverTest() override { bus.RemoveEventListenerAll(RSEventType::eTriggerEvent, name); }
+
+    ForgetfulListener* Listener(const std::string& id) {
+        auto* l = scene.CreateGameObject(id)->AddComponent<ForgetfulListener>();
+        l->calls = &calls;
+        l->id = id;
+        if (GetParam().member) {
+            bus.AddListenerTrigger(name, EventHandler::Bind(l, &ForgetfulListener::OnPing));
+        } else {
+            bus.AddListenerTrigger(name, EventHandler(l, "ping", [l](const EventData&) { l->calls->push_back(l->id); }));
+        }
+        return l;
+    }
+
+    EventDispatcher& bus = EventDispatcher::Instance();
+    const std::string name = "Test_GoneReceiver";
+    std::vector<std::string> calls;
+};
+
+// The safety net under RemoveListenersOf: a handler left behind by a destroyed receiver
+// is skipped (the sanitizer build sees no read of the freed component) and dropped.
+TEST_P(GoneReceiverTest, AHandlerOfADestroyedComponentIsSkippedAndDropped) {
+    ForgetfulListener* gone = Listener("gone");
+    Listener("stays");
+    bus.InvokeTrigger(name, {});
+    EXPECT_THAT(calls, ElementsAre("gone", "stays"));
+    calls.clear();
+
+    if (GetParam().frameEnded) {
+        Engine::Destroy(gone->gameObject());
+        StepFrames(1);
+    } else {
+        Engine::DestroyImmediate(gone->gameObject());  // its memory lives until the frame ends
+    }
+    EXPECT_TRUE(bus.InvokeTrigger(name, {}));
+    EXPECT_THAT(calls, ElementsAre("stays"));
+    EXPECT_EQ(bus.ListenerCount(RSEventType::eTriggerEvent, name), 1u) << "the dead handler is dropped";
+    calls.clear();
+    bus.InvokeTrigger(name, {});
+    EXPECT_THAT(calls, ElementsAre("stays"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, GoneReceiverTest,
+                         ::testing::Values(GoneReceiverCase{"BoundMemberInTheFrame", true, false},
+                                           GoneReceiverCase{"BoundMemberAfterTheFrame", true, true},
+                                           GoneReceiverCase{"KeyedLambdaInTheFrame", false, false},
+                                           GoneReceiverCase{"KeyedLambdaAfterTheFrame", false, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Receivers that are not engine objects are not watched: they stay until removed.
+TEST(EventHandlerTest, OnlyEngineObjectReceiversAreWatched) {
+    std::vector<std::string> calls;
+    Recorder plain{&calls, "plain"};
+    int key = 0;
+    const EventHandler bound = EventHandler::Bind(&plain, &Recorder::OnEvent);
+    const EventHandler keyed(&key, "k", [&calls](const EventData&) { calls.push_back("keyed"); });
+    EXPECT_FALSE(bound.ReceiverGone());
+    EXPECT_FALSE(keyed.ReceiverGone());
+    bound({});
+    keyed({});
+    EXPECT_THAT(calls, ElementsAre("plain", "keyed"));
+
+    Engine::Scene scene;
+    auto* component = scene.CreateGameObject("c")->AddComponent<ForgetfulListener>();
+    const EventHandler watched = EventHandler::Bind(component, &ForgetfulListener::OnPing);
+    EXPECT_FALSE(watched.ReceiverGone());
+    EXPECT_EQ(watched, EventHandler::Bind(component, &ForgetfulListener::OnPing)) << "identity is unchanged";
+    Engine::DestroyImmediate(component);
+    EXPECT_TRUE(watched.ReceiverGone());
 }
 
 class EventDispatcherLogTest : public EventDispatcherTest {

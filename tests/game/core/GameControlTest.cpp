@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -338,6 +339,148 @@ TEST_F(GameControlTest, LoadGameDoesNothingWhenThePlayerMovedOnDuringTheFade) {
     EXPECT_EQ(control->CurMap(), nullptr);
     EXPECT_TRUE(scene.FindObjectsOfType<MapElement>().empty());
 }
+
+// ---- the table of game-state transitions ----
+
+// How a walk makes its change: what the game itself does for it.
+enum class Act { PublishLoad, ClearGame, FinishTheFade, FirstStroke, PublishWin, PublishEnd, PublishFlowing, PublishPause };
+
+struct TransitionWalk {
+    std::string name;  // made from the states by AllWalks
+    GameState reach;  // where the game's own flow brings the controller first
+    Act act;
+    GameState from, to;  // the change under test
+    GameState after;     // where the controller stands once the act has run
+    bool legal;
+};
+void PrintTo(const TransitionWalk& w, std::ostream* out) { *out << w.name; }
+
+// The states a level attempt can stand in (End restarts at once; Pause is never entered).
+constexpr GameState Reachable[] = {GameState::Unload, GameState::Load, GameState::Start, GameState::Flowing,
+                                   GameState::WinLVL};
+
+std::vector<TransitionWalk> LegalWalks() {
+    std::vector<TransitionWalk> walks;
+    for (GameState s : Reachable) {
+        walks.push_back({"", s, Act::PublishLoad, s, GameState::Load, GameState::Load, true});
+        walks.push_back({"", s, Act::ClearGame, s, GameState::Unload, GameState::Unload, true});
+    }
+    // LoadGame at full black: Load -> Unload (ClearGame), then Start by event.
+    walks.push_back({"", GameState::Load, Act::FinishTheFade, GameState::Unload, GameState::Start, GameState::Start, true});
+    walks.push_back({"", GameState::Start, Act::FirstStroke, GameState::Start, GameState::Flowing, GameState::Flowing, true});
+    walks.push_back({"", GameState::Flowing, Act::PublishWin, GameState::Flowing, GameState::WinLVL, GameState::WinLVL, true});
+    // End restarts: End -> Unload -> Load.
+    walks.push_back({"", GameState::Flowing, Act::PublishEnd, GameState::Flowing, GameState::End, GameState::Load, true});
+    return walks;
+}
+
+std::vector<TransitionWalk> IllegalWalks() {
+    return {
+        {"", GameState::Unload, Act::PublishFlowing, GameState::Unload, GameState::Flowing, GameState::Flowing, false},
+        {"", GameState::Start, Act::PublishWin, GameState::Start, GameState::WinLVL, GameState::WinLVL, false},
+        // Still restarts, as End always does.
+        {"", GameState::Start, Act::PublishEnd, GameState::Start, GameState::End, GameState::Load, false},
+        {"", GameState::WinLVL, Act::PublishFlowing, GameState::WinLVL, GameState::Flowing, GameState::Flowing, false},
+        {"", GameState::Unload, Act::PublishPause, GameState::Unload, GameState::Pause, GameState::Pause, false},
+        {"", GameState::Flowing, Act::PublishPause, GameState::Flowing, GameState::Pause, GameState::Pause, false},
+    };
+}
+
+std::vector<TransitionWalk> AllWalks() {
+    std::vector<TransitionWalk> walks = LegalWalks();
+    for (const TransitionWalk& w : IllegalWalks()) walks.push_back(w);
+    for (TransitionWalk& w : walks) {
+        w.name = (w.legal ? "" : "Never") + std::string(GameStateName(w.from)) + "To" + std::string(GameStateName(w.to)) +
+                 (w.reach != w.from ? "In" + std::string(GameStateName(w.reach)) : "");
+    }
+    return walks;
+}
+
+std::string TransitionError(GameState from, GameState to) {
+    return "GameControl: the game never goes from " + std::string(GameStateName(from)) + " to " +
+           std::string(GameStateName(to)) + "; the state changes all the same";
+}
+
+TEST(GameControlTransitions, TheTableNamesEveryWalkedChangeAndNothingElse) {
+    EXPECT_EQ(GameControl::InitialState, GameState::Unload);
+    const auto legal = LegalWalks();
+    for (const TransitionWalk& w : legal) {
+        EXPECT_TRUE(GameControl::IsTransition(w.from, w.to)) << GameStateName(w.from) << " -> " << GameStateName(w.to);
+    }
+    for (const TransitionWalk& w : IllegalWalks()) {
+        EXPECT_FALSE(GameControl::IsTransition(w.from, w.to)) << GameStateName(w.from) << " -> " << GameStateName(w.to);
+    }
+    // Every row of the table is walked below, from every state the game can stand in.
+    for (const GameStateTransition& row : GameControl::Transitions) {
+        for (GameState from : Reachable) {
+            if (!row.fromAny && row.from != from) continue;
+            const bool walked = std::any_of(legal.begin(), legal.end(),
+                                            [&](const TransitionWalk& w) { return w.from == from && w.to == row.to; });
+            EXPECT_TRUE(walked) << "no walk of " << GameStateName(from) << " -> " << GameStateName(row.to) << " (" << row.by
+                                << ")";
+        }
+    }
+}
+
+class GameControlTransitionTest : public GameControlTest, public ::testing::WithParamInterface<TransitionWalk> {
+protected:
+    // Brings the controller to `state` the way a player does.
+    void Reach(GameState state) {
+        Build();
+        ASSERT_EQ(control->GameSte(), GameControl::InitialState);
+        switch (state) {
+            case GameState::Unload: break;
+            case GameState::Load:
+                Levels()->SetNowSelectLevel(1);
+                Publish(EventNameList::Event_RefreshGameState, GameState::Load);
+                Frame();
+                break;
+            case GameState::Start: OpenLevel(1); break;
+            case GameState::Flowing:
+                OpenLevel(1);
+                TopStroke();
+                break;
+            case GameState::WinLVL:
+                OpenLevel(1);
+                TopStroke();
+                Publish(EventNameList::Event_RefreshGameState, GameState::WinLVL);
+                break;
+            default: FAIL() << "a walk cannot start in " << GameStateName(state);
+        }
+        ASSERT_EQ(control->GameSte(), state);
+    }
+    void Do(Act act) {
+        switch (act) {
+            case Act::PublishLoad: Publish(EventNameList::Event_RefreshGameState, GameState::Load); break;
+            case Act::ClearGame: control->ClearGame(); break;
+            case Act::FinishTheFade: Seconds(0.85f); break;
+            case Act::FirstStroke: TopStroke(); break;
+            case Act::PublishWin: Publish(EventNameList::Event_RefreshGameState, GameState::WinLVL); break;
+            case Act::PublishEnd: Publish(EventNameList::Event_RefreshGameState, GameState::End); break;
+            case Act::PublishFlowing: Publish(EventNameList::Event_RefreshGameState, GameState::Flowing); break;
+            case Act::PublishPause: Publish(EventNameList::Event_RefreshGameState, GameState::Pause); break;
+        }
+    }
+};
+
+// A change the game makes logs nothing; one it never makes logs one error naming both
+// states, and is made all the same.
+TEST_P(GameControlTransitionTest, OnlyChangesOutsideTheTableLogAnError) {
+    const TransitionWalk& w = GetParam();
+    Reach(w.reach);
+    TestSupport::LogCatcher log;
+    Do(w.act);
+    EXPECT_EQ(control->GameSte(), w.after);
+    int errors = 0;
+    for (const std::string& line : log.Lines()) errors += line.rfind("GameControl: the game never goes", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(errors, w.legal ? 0 : 1);
+    if (!w.legal) {
+        EXPECT_EQ(log.Count(TransitionError(w.from, w.to)), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, GameControlTransitionTest, ::testing::ValuesIn(AllWalks()),
+                         [](const ::testing::TestParamInfo<TransitionWalk>& info) { return info.param.name; });
 
 TEST_F(GameControlTest, TheLiquidPlaneTakesTheChosenWaterColour) {
     Engine::GameObject* plane = scene.CreateGameObject("metaballPlane");

@@ -244,7 +244,13 @@ TEST_F(PlayViewTest, OpeningCountsPlaysShowsThePenAndRunsTheTransition) {
 }
 
 TEST_F(PlayViewTest, TheEndOfALevelDisablesTheButtonsAndRefusesALateHint) {
-    OpenWithLimits(true);
+    // Level 1 as the game plays it, up to the pour, so that the judge's End comes from Flowing.
+    Build();
+    OpenLevel(1);
+    view = View();
+    ASSERT_NE(view, nullptr);
+    Publish(EventNameList::Event_RefreshGameState, GameState::Flowing);  // what the attempt's first line publishes
+    ASSERT_EQ(control->GameSte(), GameState::Flowing);
     Publish(EventNameList::Event_OnShowPromptFinger, true);
     EXPECT_TRUE(view->finger->ActiveSelf());
     int ran = 0;
