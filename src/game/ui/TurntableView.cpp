@@ -45,21 +45,13 @@ TurntableView::PromotionHooks& TurntableView::Promotion() {
 }
 
 int TurntableView::DrawAward(const std::vector<int>& weights, int previous, std::mt19937& random) {
-    long long total = 0;
-    for (int w : weights) total += w > 0 ? w : 0;
-    if (total <= 0) return previous;  // nothing to draw from: no empty range is asked for
-    std::uniform_int_distribution<long long> ticket(0, total - 1);
-    return AwardForTicket(weights, ticket(random), previous);
+    const int drawn = CommonTools::DrawByWeight(weights, random);
+    return drawn < 0 ? previous : drawn;
 }
 
 int TurntableView::AwardForTicket(const std::vector<int>& weights, long long ticket, int previous) {
-    if (ticket < 0) return previous;
-    long long sum = 0;
-    for (std::size_t i = 0; i < weights.size(); ++i) {
-        sum += weights[i] > 0 ? weights[i] : 0;
-        if (sum > ticket) return static_cast<int>(i);
-    }
-    return previous;
+    const int won = CommonTools::IndexForTicket(weights, ticket);
+    return won < 0 ? previous : won;
 }
 
 const std::vector<std::shared_ptr<const TurntableView::Row>>& TurntableView::Rows() const {

@@ -79,7 +79,7 @@ TEST_P(RewardScreensShots, ScoreOfferWheelBoxAndGold) {
     // A three-crown win with a flower on offer.
     ScoreView* score = Open<ScoreView>("ScoreView");
     ASSERT_NE(score, nullptr);
-    score->poolList = {103};
+    score->poolList = {{103, 1}};
     score->ChooseOffer();
     score->SetCrownCount(3);
     StepSeconds(1.2f);
@@ -95,7 +95,7 @@ TEST_P(RewardScreensShots, ScoreOfferWheelBoxAndGold) {
     }
 
     // The same screen with a spin on offer once the player owns everything but gold.
-    score->poolList = {401};
+    score->poolList = {{401, 1}};
     score->ChooseOffer();
     StepSeconds(0.5f);
     Render("score-spin");
