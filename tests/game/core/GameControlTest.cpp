@@ -88,7 +88,7 @@ TEST_F(GameControlTest, CheckCrownWeighsTheDrawnInkAgainstTheSelectedLevel) {
         EXPECT_EQ(control->CheckCrown(), s.crowns) << "ink " << ink;
         PlayView* view = View();
         ASSERT_NE(view, nullptr);
-        EXPECT_NEAR(view->lineLength, ink, 0.01f) << "the play view counts the same ink";
+        EXPECT_EQ(view->lineLength, ink) << "the play view counts the same ink, to the last bit";
         EXPECT_TRUE(view->crownItem[0].objCronwIcon->ActiveSelf());
         EXPECT_EQ(view->crownItem[1].objCronwIcon->ActiveSelf(), s.icon2);
         EXPECT_EQ(view->crownItem[2].objCronwIcon->ActiveSelf(), s.icon3);
