@@ -1,5 +1,7 @@
 #include "game/ui/TurntableView.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 
@@ -18,10 +20,13 @@
 #include "game/core/GameManager.h"
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
+#include "game/data/ItemTempDataModule.h"
 #include "game/level/RotationMode.h"
 #include "game/ui/GetGoldTween.h"
 #include "game/ui/LoadMask.h"
+#include "game/ui/RewardBoxView.h"
 #include "game/ui/RewardViewTools.h"
+#include "game/ui/TipsView.h"
 #include "game/ui/TurntableRewardItem.h"
 
 namespace Game {
@@ -183,8 +188,50 @@ void TurntableView::OnLotteryEnd(const std::shared_ptr<const Row>& row) {
             tween->ResetToBeginning();
         }
     }
-    if (row->Type() == TypeGold) GameManager::Instance().DoConsume(ItemType::Gold, row->num(), false);
-    GetGoldTween::Play("+ " + std::to_string(row->num()));
+    PayPrize(*row);
+}
+
+void TurntableView::PayPrize(const Row& row) {
+    if (row.Type() == TypeGold) {
+        GameManager::Instance().DoConsume(ItemType::Gold, row.num(), false);
+        GetGoldTween::Play("+ " + std::to_string(row.num()));
+        return;
+    }
+    if (row.Type() != TypeColor) {
+        Engine::Log::Warning("TurntableView: slot " + std::to_string(row.ID()) + " is of kind " + std::to_string(row.Type()) +
+                             ", which pays nothing");
+        TellPrize(row, TipNothingToCollect);
+        return;
+    }
+    const std::shared_ptr<ItemTempData> water = WaterOfColour(row.Icon());
+    if (!water) {
+        TellPrize(row, TipNoSuchColour);
+        return;
+    }
+    if (water->IsHave()) {
+        TellPrize(row, TipColourOwned);
+        return;
+    }
+    water->SetIsHave(true);  // owned, not put in use: the shop chooses
+    RewardBoxView::Show(water->Data().Icon(), static_cast<int>(ItemTempType::Water), 0, nullptr);
+}
+
+void TurntableView::TellPrize(const Row& row, const char* what) {
+    TipsView::ShowTips(row.Name().empty() ? std::string(what) : row.Name() + ": " + what);
+}
+
+std::shared_ptr<ItemTempData> TurntableView::WaterOfColour(std::string_view hex) {
+    const auto items = DataModuleManager::Instance().GetDataModule<ItemTempDataModule>();
+    if (!items) return nullptr;
+    const auto sameText = [hex](std::string_view other) {
+        return other.size() == hex.size() && std::equal(hex.begin(), hex.end(), other.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (const auto& item : items->GetDataListByType(ItemTempType::Water)) {
+        if (sameText(item->Data().Icon())) return item;
+    }
+    return nullptr;
 }
 
 void TurntableView::OnCloseClick() {

@@ -1,8 +1,9 @@
 // The lucky wheel: the weighted draw (the 10, 0, 30, 0, 0, 60 table ticket by ticket and
 // by a seeded random), the absolute target angle and the sector under the pointer at
 // 60 * i degrees, a spin that pays gold and shows its coins, the close button's timing,
-// one payout per spin, another spin for a video, a table without rows, colour slots,
-// and the promotion bar while the wheel is shown.
+// one payout per spin, another spin for a video, a table without rows, colour slots
+// (the water of that colour, or a tip when there is nothing to give), and the promotion
+// bar while the wheel is shown.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UITween.h"
+#include "game/ui/RewardBoxView.h"
 #include "game/ui/RewardViewsFixture.h"
+#include "game/ui/TipsView.h"
 #include "game/ui/TurntableRewardItem.h"
 
 using namespace Game;
@@ -312,15 +316,90 @@ TEST_F(TurntableViewTest, AllWeightsZeroSpinToTheFirstSector) {
     EXPECT_EQ(Gold(), StartGold + 20);
 }
 
-TEST_F(TurntableViewTest, AColourSlotPaysNothingAndShowsItsAmount) {
-    WriteWheel({{3, "Wheel_GoldSmall", 0, 20}, {1, "A06CF0FF", 4, 1}});
+// A prize shown is a prize paid: a colour slot gives the water of its colour when the
+// player does not have it; otherwise no coins fly and a tip says what the prize was.
+struct ColourCase {
+    const char* name;
+    const char* colour;  // the slot's icon
+    int ownedBefore;     // a water item owned before the spin (0: none more than the default)
+    int given;           // the water item the spin gives (0: none)
+    const char* tip;     // "" when no tip shows
+};
+
+class ColourSlotTest : public TurntableViewTest, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(ColourSlotTest, AColourSlotGivesItsWaterOrSaysWhatItWas) {
+    const ColourCase& c = GetParam();
+    WriteWheel({{3, "Wheel_GoldSmall", 0, 20}, {1, c.colour, 4, 1}});
     Build();
+    if (c.ownedBefore) Items()->GetDataByID(c.ownedBefore)->SetIsHave(true);
     TurntableView* view = OpenWheel();
     EXPECT_FALSE(Active(view->turntableRewards[2])) << "sectors beyond the table stay empty";
+    const std::size_t linesBefore = AnalyticsLines().size();
     SpinAndStop(view);
     EXPECT_EQ(view->mIndex, 1);
     EXPECT_EQ(Gold(), StartGold);
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"+ 1"}));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_Gold_", -1), StartGold);
+    EXPECT_TRUE(Captions().empty()) << "no coins fly for a colour";
+    EXPECT_EQ(AnalyticsLines().size(), linesBefore) << "the prize sends no analytics of its own";
+    for (int id : {202, 203, 204, 205, 206}) {
+        const bool owned = id == c.given || id == c.ownedBefore;
+        EXPECT_EQ(Items()->GetDataByID(id)->IsHave(), owned) << id;
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_IsHave_" + std::to_string(id), -1), owned ? 1 : 0) << id;
+    }
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_Select_Water_ID_", -1), 201) << "a won colour is not put in use";
+    EXPECT_TRUE(Items()->GetSelectData(ItemTempType::Water)->Data().ID() == 201);
+    RewardBoxView* box = RewardBoxView::Instance();
+    if (c.given) {
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->gameObject()->ActiveInHierarchy()) << "the reward box shows the colour";
+        EXPECT_EQ(box->picRewardWater->color, CommonTools::HexToColor(Items()->GetDataByID(c.given)->Data().Icon()));
+        StepSeconds(1.0f);
+        EXPECT_GT(box->objRewardWater->transform()->LocalScale().x, 0.9f) << "the water group popped in";
+    } else {
+        EXPECT_TRUE(box == nullptr || !box->gameObject()->ActiveInHierarchy()) << "nothing to show in the box";
+    }
+    TipsView* tips = TipsView::Instance();
+    if (std::string(c.tip).empty()) {
+        EXPECT_TRUE(tips == nullptr || !tips->gameObject()->ActiveInHierarchy());
+    } else {
+        ASSERT_NE(tips, nullptr);
+        EXPECT_TRUE(tips->gameObject()->ActiveInHierarchy());
+        EXPECT_EQ(tips->lblText->text(), c.tip);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, ColourSlotTest,
+    ::testing::Values(ColourCase{"NotOwnedIsGiven", "A06CF0FF", 0, 204, ""},
+                      ColourCase{"EitherCaseMatches", "ff7eb6ff", 203, 202, ""},
+                      ColourCase{"OwnedSaysSo", "A06CF0FF", 204, 0, "Slot: you already have this water colour"},
+                      ColourCase{"UnknownColourSaysSo", "123456FF", 0, 0, "Slot: this water colour is not in the game"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TurntableViewTest, ASlotOfAnotherKindFliesNoCoinsAndSaysWhatItWas) {
+    WriteWheel({{7, "Wheel_Spin", 1, 5}});
+    Build();
+    TestSupport::LogCatcher log;
+    TurntableView* view = OpenWheel();
+    SpinAndStop(view);
+    EXPECT_EQ(Gold(), StartGold);
+    EXPECT_TRUE(Captions().empty());
+    ASSERT_NE(TipsView::Instance(), nullptr);
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), "Slot: nothing to collect");
+    EXPECT_TRUE(log.Contains("pays nothing"));
+}
+
+TEST_F(TurntableViewTest, TheShippedColourSlotsGiveTheirWaterOnce) {
+    Build();
+    TurntableView* view = OpenWheel();
+    for (const auto& row : view->Rows()) {
+        if (row->Type() != TurntableView::TypeColor) continue;
+        SCOPED_TRACE(row->Name());
+        const auto water = TurntableView::WaterOfColour(row->Icon());
+        ASSERT_TRUE(water) << "every shipped colour slot names a water colour";
+        EXPECT_FALSE(water->IsHave()) << "a new player can win it";
+    }
 }
 
 TEST_F(TurntableViewTest, EachOpeningStartsAtRestWithOneFreeSpin) {
