@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
 #include "game/data/ItemTempDataModule.h"
+#include "game/data/PlayerPrefsTools.h"
 #include "game/level/RotationMode.h"
 #include "game/ui/GetGoldTween.h"
 #include "game/ui/LoadMask.h"
@@ -97,6 +99,7 @@ void TurntableView::OnUnRegister() {
 void TurntableView::OnOpen() {
     UIMediator::OnOpen();
     mIndex = 0;
+    dailySpin = false;
     if (Engine::GameObject* wheel = rotateTarget.Get()) wheel->transform()->SetLocalEulerAngles({0, 0, 0});
     ShowRows();
     // A wheel without prizes has nothing to spin for.
@@ -162,6 +165,12 @@ void TurntableView::StartLottery() {
     std::vector<int> weights;
     weights.reserve(rows.size());
     for (const auto& row : rows) weights.push_back(row->power());
+    if (dailySpin) {
+        // Stored before the wheel turns: quitting during the turn does not give the
+        // day's spin again.
+        PlayerPrefsTools::SetData(PlayerPrefsTools::TurntableFreeSpinDate, LocalDate(std::time(nullptr)));
+        dailySpin = false;
+    }
     mIndex = DrawAward(weights, mIndex, CommonTools::Random());
     if (mIndex < 0 || static_cast<std::size_t>(mIndex) >= rows.size()) mIndex = 0;
     const std::shared_ptr<const Row> prize = rows[static_cast<std::size_t>(mIndex)];
@@ -175,6 +184,41 @@ void TurntableView::StartLottery() {
     RotationMode::AddRotationMode(rotateTarget.Get(), TargetAngle(mIndex), [self, prize] {
         if (self) self->OnLotteryEnd(prize);
     });
+}
+
+std::string TurntableView::LocalDate(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    char text[16] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+bool TurntableView::DailySpinTaken() {
+    return PlayerPrefsTools::GetString(PlayerPrefsTools::TurntableFreeSpinDate, "") == LocalDate(std::time(nullptr));
+}
+
+void TurntableView::OfferDailySpin() {
+    if (!isCanTurntable) return;  // nothing to spin for
+    if (!DailySpinTaken()) {
+        dailySpin = true;
+        return;
+    }
+    // Today's free spin is gone: a spin costs a video, and the player may leave at once.
+    isCanTurntable = false;
+    startActs = false;
+    videoActs = true;
+    SetButtonActs(BtnStart, false);
+    SetButtonActs(BtnVideo, true);
+    if (BtnStart) BtnStart->gameObject()->SetActive(false);
+    if (BtnVideo) {
+        BtnVideo->gameObject()->SetActive(true);
+        if (Engine::UITween* tween = TweenOf(BtnVideo)) {
+            tween->SetEnabled(true);
+            tween->ResetToBeginning();
+        }
+    }
+    if (BtnClose) BtnClose->gameObject()->SetActive(true);
 }
 
 void TurntableView::OnLotteryEnd(const std::shared_ptr<const Row>& row) {

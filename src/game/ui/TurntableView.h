@@ -3,6 +3,12 @@
 // the wheel turns for three seconds to it and the prize is paid. After a spin a
 // rewarded video gives another spin, and the close button appears two seconds later.
 //
+// Opened from the start menu (OfferDailySpin), the free spin comes once a calendar day:
+// the local date it was taken is stored under "Turntable_FreeSpinDate_" as the spin
+// starts, and on that same day the menu's wheel opens with the video button (and the
+// close button) instead. The score view's wheel, opened after its own video, always
+// has its spin.
+//
 // A prize shown is a prize paid: a gold slot pays its gold with the flying coins; a
 // colour slot gives the water colour of that colour (owned, not put in use, shown in
 // the reward box) when the player does not have it yet. A colour slot that gives
@@ -15,9 +21,11 @@
 #pragma once
 
 #include <array>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +96,16 @@ public:
 
     // Spins when a spin is available and no spin is turning.
     void StartLottery();
+    // The start menu's opening: keeps the free spin when today's has not been taken
+    // (and marks it as the day's, stored when it starts), otherwise shows the spin-used
+    // state at once: no spin, the video button for one, the close button.
+    void OfferDailySpin();
+    // Today's free spin of the start menu has been taken (the stored date is today).
+    static bool DailySpinTaken();
+    // The local calendar date of a moment, "YYYY-MM-DD".
+    static std::string LocalDate(std::time_t moment);
+    // Whether the spin available now is the start menu's free spin of the day.
+    bool IsDailySpin() const { return dailySpin; }
     // s: a spin is available. Only the matching button acts; the close button follows
     // (hidden at once with a spin, shown CloseDelay seconds after without one).
     void RefreshMenu(bool s);
@@ -123,6 +141,7 @@ private:
     bool startActs = false;
     bool videoActs = false;
     bool spinning = false;
+    bool dailySpin = false;
 };
 
 }  // namespace Game

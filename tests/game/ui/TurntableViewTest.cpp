@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UITween.h"
 #include "game/ui/RewardBoxView.h"
+#include "game/ui/StartView.h"
 #include "game/ui/RewardViewsFixture.h"
 #include "game/ui/TipsView.h"
 #include "game/ui/TurntableRewardItem.h"
@@ -416,6 +418,157 @@ TEST_F(TurntableViewTest, EachOpeningStartsAtRestWithOneFreeSpin) {
     EXPECT_FALSE(Active(view->BtnClose));
     EXPECT_NEAR(view->BtnStart->transform()->LocalScale().x, 1.0f, 1e-6f);
     EXPECT_TRUE(view->BtnStart->Interactable());
+}
+
+// --- the start menu's wheel: one free spin a calendar day ---
+
+class DailySpinTest : public TurntableViewTest {
+protected:
+    static std::string Today() { return TurntableView::LocalDate(std::time(nullptr)); }
+    static std::string StoredDate() { return Engine::PlayerPrefs::GetString("Turntable_FreeSpinDate_", "absent"); }
+    // The start menu's wheel button, through the fade.
+    TurntableView* OpenFromMenu(StartView* menu) {
+        Tap(menu->FindComponet<Engine::Button>("btnTurntable"));
+        StepSeconds(0.9f);
+        TurntableView* wheel = Live<TurntableView>("TurntableView");
+        EXPECT_TRUE(wheel && wheel->IsOpened);
+        return wheel;
+    }
+    void CloseWheel(TurntableView* wheel) {
+        Tap(wheel->BtnClose);
+        StepSeconds(0.9f);
+        ASSERT_FALSE(wheel->IsOpened);
+    }
+    // The gold a spin that stopped on the wheel's current result pays.
+    int PrizeGold(const TurntableView* wheel) const {
+        const auto& row = *wheel->Rows()[static_cast<std::size_t>(wheel->mIndex)];
+        return row.Type() == TurntableView::TypeGold ? row.num() : 0;
+    }
+    // Only gold slots: every spin pays, so a free spin cannot hide.
+    void GoldWheel() {
+        WriteWheel({{3, "Wheel_GoldSmall", 3, 20}, {3, "Wheel_GoldMedium", 2, 50}, {3, "Wheel_GoldBag", 1, 100}});
+    }
+};
+
+TEST_F(DailySpinTest, TheMenusWheelGivesOneFreeSpinADayAndLaterSpinsForAVideo) {
+    GoldWheel();
+    Build();
+    StartView* menu = Open<StartView>("StartView");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(StoredDate(), "absent");
+
+    TurntableView* wheel = OpenFromMenu(menu);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_TRUE(wheel->isCanTurntable) << "the day's free spin";
+    EXPECT_TRUE(wheel->IsDailySpin());
+    EXPECT_FALSE(Active(wheel->BtnClose));
+    Tap(wheel->BtnStart);
+    EXPECT_EQ(StoredDate(), Today()) << "taken as the spin starts";
+    StepSeconds(3.05f);
+    const int afterFree = StartGold + PrizeGold(wheel);
+    EXPECT_GT(afterFree, StartGold);
+    EXPECT_EQ(Gold(), afterFree);
+    StepSeconds(2.1f);
+    CloseWheel(wheel);
+
+    // The same day: every later opening shows the video, at once with the close button.
+    for (int opening = 0; opening < 5; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening + 2));
+        wheel = OpenFromMenu(menu);
+        ASSERT_NE(wheel, nullptr);
+        EXPECT_FALSE(wheel->isCanTurntable);
+        EXPECT_FALSE(wheel->IsDailySpin());
+        EXPECT_FALSE(Active(wheel->BtnStart));
+        EXPECT_TRUE(Active(wheel->BtnVideo));
+        EXPECT_TRUE(wheel->BtnVideo->Interactable());
+        EXPECT_TRUE(Active(wheel->BtnClose)) << "nothing to wait for";
+        wheel->StartLottery();  // even asked for directly
+        wheel->BtnStart->Click();
+        StepSeconds(3.2f);
+        EXPECT_FALSE(wheel->IsSpinning());
+        EXPECT_EQ(Gold(), afterFree) << "no free gold";
+        CloseWheel(wheel);
+    }
+    EXPECT_EQ(CountEvent("logByFlurry", "Video_TurntableClickCount"), 0);
+
+    // A spin for a video, from the menu's wheel: paid, and the day's date stays.
+    wheel = OpenFromMenu(menu);
+    Tap(wheel->BtnVideo);
+    EXPECT_EQ(CountEvent("logByFlurry", "Video_TurntableClickCount"), 1);
+    EXPECT_EQ(CountEvent("logClick", "AD_turntable_click"), 1);
+    StepSeconds(2.5f);  // the test network's video pays
+    EXPECT_EQ(CountEvent("logByFlurry", "Video_TurntableSucceedCount"), 1);
+    EXPECT_EQ(CountEvent("logClick", "AD_turntable_succeed"), 1);
+    ASSERT_TRUE(wheel->isCanTurntable);
+    EXPECT_FALSE(wheel->IsDailySpin());
+    EXPECT_FALSE(Active(wheel->BtnClose));
+    StepSeconds(0.5f);
+    Tap(wheel->BtnStart);
+    StepSeconds(3.05f);
+    EXPECT_EQ(Gold(), afterFree + PrizeGold(wheel));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_Gold_", -1), afterFree + PrizeGold(wheel));
+    EXPECT_EQ(StoredDate(), Today());
+}
+
+TEST_F(DailySpinTest, ANewDayGivesTheMenusFreeSpinAgain) {
+    GoldWheel();
+    Build();
+    StartView* menu = Open<StartView>("StartView");
+    for (const char* earlier : {"2001-02-03", "", "not a date"}) {
+        SCOPED_TRACE(std::string("stored: \"") + earlier + "\"");
+        Engine::PlayerPrefs::SetString("Turntable_FreeSpinDate_", earlier);
+        TurntableView* wheel = OpenFromMenu(menu);
+        ASSERT_NE(wheel, nullptr);
+        EXPECT_TRUE(wheel->isCanTurntable);
+        EXPECT_TRUE(wheel->IsDailySpin());
+        EXPECT_EQ(StoredDate(), earlier) << "opening alone does not take the spin";
+        const int before = Gold();
+        Tap(wheel->BtnStart);
+        StepSeconds(3.05f);
+        EXPECT_EQ(Gold(), before + PrizeGold(wheel));
+        EXPECT_EQ(StoredDate(), Today());
+        StepSeconds(2.1f);
+        CloseWheel(wheel);
+    }
+}
+
+TEST_F(DailySpinTest, AFreeSpinLeftUntakenWaitsForTheNextOpening) {
+    GoldWheel();
+    Build();
+    StartView* menu = Open<StartView>("StartView");
+    TurntableView* wheel = OpenFromMenu(menu);
+    ASSERT_NE(wheel, nullptr);
+    // The close button only shows after a spin; the wheel is closed another way.
+    wheel->ToCloseMenu();
+    EXPECT_EQ(StoredDate(), "absent");
+    wheel = OpenFromMenu(menu);
+    EXPECT_TRUE(wheel->isCanTurntable);
+    EXPECT_TRUE(wheel->IsDailySpin());
+}
+
+TEST_F(DailySpinTest, TheScoreViewsWheelAndOtherOpeningsKeepTheirSpin) {
+    GoldWheel();
+    Build();
+    Engine::PlayerPrefs::SetString("Turntable_FreeSpinDate_", Today());  // the menu's spin is taken
+    TurntableView* wheel = OpenWheel();  // as the score view's offer and the debug key open it
+    EXPECT_TRUE(wheel->isCanTurntable);
+    EXPECT_FALSE(wheel->IsDailySpin());
+    SpinAndStop(wheel);
+    EXPECT_EQ(Gold(), StartGold + PrizeGold(wheel));
+    EXPECT_EQ(StoredDate(), Today());
+}
+
+TEST(DailySpinDate, LocalCalendarDates) {
+    std::tm noon{};
+    noon.tm_year = 2024 - 1900;
+    noon.tm_mon = 1;
+    noon.tm_mday = 29;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const std::time_t leapDay = std::mktime(&noon);
+    EXPECT_EQ(TurntableView::LocalDate(leapDay), "2024-02-29");
+    EXPECT_EQ(TurntableView::LocalDate(leapDay + 24 * 3600), "2024-03-01");
+    EXPECT_EQ(TurntableView::LocalDate(leapDay - 11 * 3600), "2024-02-29") << "one in the morning, local time";
 }
 
 TEST_F(TurntableViewTest, ThePromotionBarIsHiddenWhileTheWheelIsShown) {
