@@ -1,7 +1,8 @@
 // The shop in the real game scene, driven by touches on a headless phone screen: from
 // the start menu into the shop, a purchase refused for want of gold, gold from a real
 // rewarded video of the local test ad network, one water colour, one flower and one pen
-// bought and put in use. The stored keys and the analytics lines written to
+// bought and put in use, and each kind's default (the first cell, free) chosen again
+// after switching away. The stored keys and the analytics lines written to
 // analytics.jsonl in the data folder are checked; then the game binary is started again
 // on the same data folder (a new process) and the chosen colour is what pours in the
 // next level, while a fresh player's level pours in the default blue.
@@ -22,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/PlayerPrefs.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -264,6 +266,67 @@ TEST_F(ShopEndToEnd, BuysAndUsesOneItemOfEachKindAndReportsIt) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "logByFlurry:Buy_Water"), 1) << "the refused purchase is not reported";
     // Every line is a complete record.
     for (const auto& l : AnalyticsLines()) EXPECT_TRUE(l.contains("time") && l.contains("parameters")) << l.dump();
+}
+
+// The defaults are listed first, owned and free: after switching to a bought item, a tap
+// on the default puts it back in use, as on a fresh install, for no gold.
+TEST_F(ShopEndToEnd, EachKindsDefaultComesFirstAndCanBeChosenAgain) {
+    ShopView* shop = EnterShop();
+    ASSERT_NE(shop, nullptr);
+    GameManager::Instance().DoConsume(ItemType::Gold, 2000, true);
+    struct Kind {
+        Engine::Button* tab;
+        int normal, bought;
+        const char* key;
+        const char* used;      // Flurry channel
+        const char* switched;  // click channel
+        const char* buy;       // Flurry channel
+    };
+    const Kind kinds[] = {
+        {shop->btnWater.Get(), 201, 202, "Player_Select_Water_ID_", "Used_Water", "Switch_water", "Buy_Water"},
+        {shop->btnFlower.Get(), 101, 102, "Player_Select_Flower_ID_", "Used_Flower", "Switch_flower", "Buy_Flower"},
+        {shop->btnPen.Get(), 301, 302, "Player_Select_Pen_ID_", "Used_Pen", "Switch_pen", "Buy_Pen"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.key);
+        Tap(*k.tab);
+        Engine::LoopListView* list = shop->List(shop->ShownList());
+        ASSERT_TRUE(list && list->ShownItemCount() > 0);
+        const auto firstRow = list->GetShownItemByIndex(0)->gameObject()->GetComponentsInChildren<ShopItemBase>();
+        ASSERT_FALSE(firstRow.empty());
+        ASSERT_TRUE(firstRow.front()->itemData);
+        EXPECT_EQ(firstRow.front()->itemData->Data().ID(), k.normal) << "the default is the first cell";
+        EXPECT_EQ(firstRow.front()->shopItemData->Data().Price(), 0);
+        EXPECT_EQ(firstRow.front()->lblMoney->text(), "") << "in use on a fresh install";
+        EXPECT_FALSE(firstRow.front()->picMask->ActiveSelf()) << "owned";
+
+        BuyAndUse(*shop, *k.tab, k.bought);
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt(k.key, -1), k.bought);
+        ShopItemBase* normal = CellOf(*shop, k.normal);
+        ASSERT_NE(normal, nullptr);
+        EXPECT_EQ(normal->lblMoney->text(), "Use");
+        const int gold = GameManager::Instance().Gold();
+        Tap(*normal);
+        EXPECT_EQ(CellOf(*shop, k.normal)->lblMoney->text(), "");
+        EXPECT_TRUE(CellOf(*shop, k.normal)->picSelect->gameObject()->ActiveSelf());
+        EXPECT_EQ(CellOf(*shop, k.bought)->lblMoney->text(), "Use");
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt(k.key, -1), k.normal);
+        EXPECT_EQ(GameManager::Instance().Gold(), gold) << "choosing the default costs nothing";
+        EXPECT_FALSE(RewardBoxView::Instance()->gameObject()->ActiveInHierarchy()) << "nothing was bought";
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_IsHave_" + std::to_string(k.normal), -1), 1);
+        const auto lines = Summary(AnalyticsLines());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("logByFlurry:") + k.used), 2);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("logClick:") + k.switched), 2);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("logByFlurry:") + k.buy), 1) << "the bought item only";
+    }
+    EXPECT_EQ(GameManager::Instance().Gold(), 2000 - 200 - 300 - 400);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_Gold_", -1), 1100);
+    // The liquid is blue again.
+    const Engine::Color liquid = GameControl::Instance()->metaballPlane->material->GetColor("_Color");
+    const Engine::Color blue = CommonTools::HexToColor("3DA5F5FF");
+    EXPECT_NEAR(liquid.r, blue.r, 1e-3f);
+    EXPECT_NEAR(liquid.g, blue.g, 1e-3f);
+    EXPECT_NEAR(liquid.b, blue.b, 1e-3f);
 }
 
 // --- a new process on the same data folder -------------------------------------------

@@ -342,16 +342,19 @@ void GameControl::OpenResult(int crowns) {
     const ResultViews& views = ResultViewHooks();
     const auto levels = Levels();
     const int level = SelectedLevel();
-    if (crowns == 2 && views.openStarUpView) {
-        views.openStarUpView();
+    if (crowns == 2) {
+        // Recorded before the crown-upgrade offer opens: a kill during the offer or its
+        // video keeps the win, the unlock and the crowns; the video only raises them.
+        if (levels) levels->OnLevelPassed(level, crowns);
+        if (views.openStarUpView) {
+            views.openStarUpView();
+        } else {
+            Engine::Log::Info("GameControl: no crown-upgrade view yet; level " + std::to_string(level) +
+                              " is recorded with 2 crowns");
+        }
         return;
     }
-    if (crowns != 2 && views.openScoreView) views.openScoreView(crowns);
-    if (crowns == 2) {
-        // Without the crown-upgrade offer nobody else would record this win.
-        Engine::Log::Info("GameControl: no crown-upgrade view yet; level " + std::to_string(level) +
-                          " is recorded with 2 crowns");
-    }
+    if (views.openScoreView) views.openScoreView(crowns);
     if (levels) levels->OnLevelPassed(level, crowns);
 }
 

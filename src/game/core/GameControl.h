@@ -74,13 +74,14 @@ public:
     // The hint line was bought for the current level: it is replayed on every (re)start.
     bool isShowPromptLine = false;
 
-    // The result views. While a view is not part of the game its entry is empty: the
-    // win is then recorded here (OnLevelPassed) and the screen stays on the level.
+    // The result views. The controller records every win itself (OnLevelPassed) when
+    // the result opens; while a view is not part of the game its entry is empty and the
+    // screen stays on the level.
     struct ResultViews {
         // Opens "ScoreView" and gives it the crown count.
         std::function<void(int crowns)> openScoreView;
-        // Opens "StarUpView", the offer to turn two crowns into three; it records the
-        // result itself.
+        // Opens "StarUpView", the offer to turn two crowns into three. The two-crown
+        // win is recorded before it opens; a paying video raises it to three.
         std::function<void()> openStarUpView;
     };
     static ResultViews& ResultViewHooks();

@@ -63,6 +63,24 @@ Engine::Color CommonTools::IntToColor(int colorInt) {
             static_cast<float>(bits & 0xFFu) / 255.0f, 1.0f};
 }
 
+int CommonTools::DrawByWeight(const std::vector<int>& weights, std::mt19937& random) {
+    long long total = 0;
+    for (int w : weights) total += w > 0 ? w : 0;
+    if (total <= 0) return -1;  // nothing to draw from: no empty range is asked for
+    std::uniform_int_distribution<long long> ticket(0, total - 1);
+    return IndexForTicket(weights, ticket(random));
+}
+
+int CommonTools::IndexForTicket(const std::vector<int>& weights, long long ticket) {
+    if (ticket < 0) return -1;
+    long long sum = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        sum += weights[i] > 0 ? weights[i] : 0;
+        if (sum > ticket) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 std::mt19937& CommonTools::Random() {
     static std::mt19937 engine{std::random_device{}()};
     return engine;

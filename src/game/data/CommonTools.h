@@ -51,6 +51,15 @@ public:
         return RandomList(list);
     }
 
+    // The weighted draw of the prize tables (the wheel, the score view's offer): a
+    // uniform ticket from 0 to the weights' sum - 1, won by the first entry whose running
+    // sum passes it. Weights below 1 count as none. The sum is kept in 64 bits and no
+    // entry is repeated per ticket, so any int weight in a table is drawn in constant
+    // memory. -1 when no weight is positive.
+    static int DrawByWeight(const std::vector<int>& weights, std::mt19937& random);
+    // The entry that wins a ticket from 0 to the weights' sum - 1; -1 for any other ticket.
+    static int IndexForTicket(const std::vector<int>& weights, long long ticket);
+
     // The game's random engine (seeded from the device at first use); tests seed it.
     static std::mt19937& Random();
     static void SeedRandom(std::uint32_t seed);

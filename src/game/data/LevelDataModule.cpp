@@ -1,5 +1,6 @@
 #include "game/data/LevelDataModule.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Log.h"
@@ -91,8 +92,17 @@ void LevelDataModule::OnLevelPassed(int levelID, int crownCount) {
     if (item->CrownCount() == 0) DataModuleHooks::FlurryLogEvent(Level_SucceedNum, level, true);
     DataModuleHooks::FlurryLogEvent(Level_SucceedCount, level, true);
 
+    lastWin = {levelID, item->CrownCount(), crownCount};
     SetLevelCrown(levelID, crownCount);
+    LogCrownEvent(levelID, crownCount);
 
+    if (const ItemPtr next = GetDataByID(levelID + 1); next && next->Data().UnlockPreposition() == levelID) {
+        next->SetIsUnLock(true);
+    }
+}
+
+void LevelDataModule::LogCrownEvent(int levelID, int crownCount) {
+    const std::string level = std::to_string(levelID);
     if (crownCount == 3) {
         DataModuleHooks::FlurryLogEvent(Level_Succeed_Star_Three, level, true);
     } else if (crownCount == 2) {
@@ -100,10 +110,29 @@ void LevelDataModule::OnLevelPassed(int levelID, int crownCount) {
     } else if (crownCount == 1) {
         DataModuleHooks::FlurryLogEvent(Level_Succeed_Star_One, level, true);
     }
+}
 
-    if (const ItemPtr next = GetDataByID(levelID + 1); next && next->Data().UnlockPreposition() == levelID) {
-        next->SetIsUnLock(true);
+void LevelDataModule::RaiseLastWin(int levelID, int crownCount) {
+    const ItemPtr item = GetDataByID(levelID);
+    if (!item) {
+        Engine::Log::Warning("LevelDataModule: RaiseLastWin for level " + std::to_string(levelID) +
+                             ", which is not in Level_Item; nothing changed");
+        return;
     }
+    if (lastWin.levelID != levelID) {
+        // A paid upgrade is never lost, even if its win was not recorded first.
+        Engine::Log::Warning("LevelDataModule: no win of level " + std::to_string(levelID) +
+                             " to raise in this run; recorded as a win with " + std::to_string(crownCount) + " crowns");
+        OnLevelPassed(levelID, crownCount);
+        return;
+    }
+    if (crownCount <= lastWin.crowns) return;
+    // What the win adds with the higher count, less what it added when it was recorded.
+    const int gain = std::max(0, crownCount - lastWin.crownsBefore) - std::max(0, lastWin.crowns - lastWin.crownsBefore);
+    if (gain > 0) DataModuleHooks::AddStarNum(gain);
+    lastWin.crowns = crownCount;
+    item->SetCrownCount(crownCount);
+    LogCrownEvent(levelID, crownCount);
 }
 
 void LevelDataModule::SetLevelCrown(int levelID, int crownCount) {

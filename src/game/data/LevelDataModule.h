@@ -44,6 +44,14 @@ public:
     void OnLevelPassed(int levelID, int crownCount);
     // The level keeps the crowns of its latest win; the running total only grows.
     void SetLevelCrown(int levelID, int crownCount);
+    // Raises the crowns of the level's latest win in this run (the crown-upgrade video
+    // after a two-crown win, which is recorded at the win). The level gets crownCount and
+    // the running total ends where one OnLevelPassed with crownCount would have left it:
+    // it grows only by what the higher count adds beyond the crowns the level held
+    // before that win, so nothing is counted twice. Sends the crown event of the new
+    // count. A count not above the recorded one changes nothing; without a win of that
+    // level in this run the raise is recorded as the win (logged).
+    void RaiseLastWin(int levelID, int crownCount);
 
     // The rows, file order.
     std::vector<std::shared_ptr<const Row>> list;
@@ -51,8 +59,18 @@ public:
     std::vector<ItemPtr> listData;
 
 private:
+    // The crown event of a win with that many crowns.
+    static void LogCrownEvent(int levelID, int crownCount);
+
     static inline int maxUnLockLevel = 0;
     int nowSelectLevel = 0;
+    // The last OnLevelPassed of this run: the level, its crowns before that win and the
+    // crowns it was recorded with (levelID 0: none yet).
+    struct LastWin {
+        int levelID = 0;
+        int crownsBefore = 0;
+        int crowns = 0;
+    } lastWin;
 };
 
 }  // namespace Game

@@ -30,6 +30,8 @@ public:
     static constexpr std::string_view GDPR = "GDPR";
     static constexpr std::string_view InstallTime = "InstallTime";
     static constexpr std::string_view InstallNotifiState = "InstallNotifiState";
+    // The local date (YYYY-MM-DD) the start menu's free wheel spin was last taken.
+    static constexpr std::string_view TurntableFreeSpinDate = "Turntable_FreeSpinDate_";
 
     // Keys shared with the cross-promotion side.
     static constexpr std::string_view RankingScore = "ranking_score";

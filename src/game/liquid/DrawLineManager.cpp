@@ -238,7 +238,6 @@ void DrawLineManager::OnTouchEnd() {
     if (isTouchUI) return;
     lastPoint = {NoPoint, NoPoint};
     HidePreview();
-    Publish(EventNameList::Event_EndTouch);
     if (Engine::GameObject* fx = lineFX.Get()) fx->SetActive(false);
 
     Engine::Ref<GameLine> line = currentLineRenderer;
@@ -259,6 +258,9 @@ void DrawLineManager::OnTouchEnd() {
         }
     }
     currentLineRenderer.Reset();
+    // Announced once the stroke is settled (kept, or thrown away for a traced hint), so
+    // the play view reads what the stroke really cost.
+    Publish(EventNameList::Event_EndTouch);
 }
 
 void DrawLineManager::CheckFlowing() {
@@ -281,6 +283,14 @@ float DrawLineManager::GetAllLineLength() const {
     for (const auto& line : listLine) {
         if (line) total += line->LineLength();
     }
+    return total;
+}
+
+float DrawLineManager::InkUsed() const {
+    float total = GetAllLineLength();
+    const GameLine* current = currentLineRenderer.Get();
+    if (current && std::find(listLine.begin(), listLine.end(), currentLineRenderer) == listLine.end())
+        total += current->LineLength();
     return total;
 }
 

@@ -91,6 +91,11 @@ public:
     GameLine* GetLine(std::shared_ptr<Engine::Material> material, Engine::Color color);
     // Ink of the finished lines (ten times their length).
     float GetAllLineLength() const;
+    // The ink the attempt has cost so far: the finished lines and the stroke being drawn.
+    // Summed like GetAllLineLength, so at the win (when the stroke joins the finished
+    // lines) both give the same number. A stroke thrown away for a traced hint costs
+    // nothing once the finger lifts.
+    float InkUsed() const;
     // Ends the routines, destroys every line and hint stroke, forgets the hint file,
     // hides the preview; the next stroke starts the pouring again.
     void ClearAll();

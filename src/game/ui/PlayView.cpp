@@ -1,6 +1,7 @@
 #include "game/ui/PlayView.h"
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -227,7 +228,7 @@ void PlayView::SetMap(MapElement* map) {
     };
     place(crown2Node.Get(), crown2Limit);
     place(crown3Node.Get(), crown3Limit);
-    for (const CrownItem& item : crownItem) SetActive(item.objCronwIcon, true);
+    ShowCrowns();
 }
 
 float PlayView::CrownLimit(int crowns) const {
@@ -248,12 +249,26 @@ void PlayView::RefreshSlider() {
     if (f < 0) f = 0;
     if (sldLine) sldLine->SetValue(f);
     if (lblSliderValue) lblSliderValue->SetText(std::to_string(static_cast<int>(f * 100)) + "%");
-    if (lineLength > crown2Limit) {
-        SetActive(crownItem[1].objCronwIcon, false);
-        SetActive(crownItem[2].objCronwIcon, false);
-    } else if (lineLength > crown3Limit) {
-        SetActive(crownItem[2].objCronwIcon, false);
-    }
+    ShowCrowns();
+}
+
+int PlayView::CrownsForInk() const {
+    static const std::map<int, float> none;
+    const MapElement* map = nowMap.Get();
+    return GameControl::CheckCrown(lineLength, map && map->LevelData() ? map->LevelData()->dicCrown : none);
+}
+
+void PlayView::ShowCrowns() {
+    // The award's own rule, so the icons show what a win now would give.
+    const int crowns = CrownsForInk();
+    for (std::size_t i = 0; i < crownItem.size(); ++i) SetActive(crownItem[i].objCronwIcon, static_cast<int>(i) < crowns);
+}
+
+void PlayView::SyncInk() {
+    // The drawer's count is the one the award reads: strokes thrown away for a traced
+    // hint cost nothing, and the sums match to the last bit.
+    if (const DrawLineManager* drawer = DrawLineManager::Instance.Get()) lineLength = drawer->InkUsed();
+    RefreshSlider();
 }
 
 float PlayView::PaintAngle() const {
@@ -413,7 +428,10 @@ void PlayView::OnStartTouch(const EventData& data) {
     SetPaintBrushActive(true);
 }
 
-void PlayView::OnEndTouch(const EventData&) { SetPaintBrushActive(false); }
+void PlayView::OnEndTouch(const EventData&) {
+    SetPaintBrushActive(false);
+    SyncInk();
+}
 
 void PlayView::OnRotatePaint(const EventData& data) { RotatePaint(FloatOf(data)); }
 
@@ -444,6 +462,7 @@ void PlayView::OnRefreshGameState(const EventData& data) {
     SetFingerActive(false);
     SetBtnState(false);
     SetActive(mask, false);
+    SyncInk();  // a win with the finger down counts the stroke, as the award does
 }
 
 }  // namespace Game

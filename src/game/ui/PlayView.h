@@ -1,10 +1,15 @@
 // The screen of a level being played: level caption, gold, the ink left (a bar with the
-// two- and three-crown limits marked on it, and a percentage), the three crowns that
-// are lost as ink runs past each limit, the pen picture that follows the finger and
-// rocks while a line is drawn, the pointing finger that invites the first stroke, the
-// three-second count-down after the pouring, and an opening transition. Its buttons:
-// a hint for a rewarded video, home, restart and (when hint recording is on) saving the
-// drawn lines as the level's hint.
+// two- and three-crown limits marked on it, and a percentage), the three crowns a win
+// would give now, the pen picture that follows the finger and rocks while a line is
+// drawn, the pointing finger that invites the first stroke, the three-second count-down
+// after the pouring, and an opening transition. Its buttons: a hint for a rewarded
+// video, home, restart and (when hint recording is on) saving the drawn lines as the
+// level's hint.
+//
+// The crown icons follow the award's own rule (GameControl::CheckCrown): a crown is
+// lost when the ink reaches its limit. Each lift of the finger and the end of the level
+// take the ink from the line drawer, the number the award reads, so a stroke thrown
+// away for a traced hint gives its ink (and its crowns) back.
 //
 // Opened by the flow controller at Start and handed the level with SetMap; reused for
 // every later level.
@@ -83,6 +88,9 @@ public:
     bool IsCountingDown() const { return outTimeRoutine.IsRunning(); }
     // The crown limits of the level shown (ink for 1, 2 and 3 crowns).
     float CrownLimit(int crowns) const;
+    // The crowns a win would give for the ink shown (GameControl::CheckCrown, the
+    // award's rule); the crown icons show this many.
+    int CrownsForInk() const;
     // The pen's angle about the screen normal, 0 to 360.
     float PaintAngle() const;
 
@@ -106,6 +114,9 @@ public:
 
 private:
     void RefreshSlider();
+    void ShowCrowns();
+    // Takes the ink from the line drawer (when there is one) and refreshes the bar.
+    void SyncInk();
     void ShowGold();
     void PlacePaintBrush(Engine::Vector2 rootPoint);
     int LevelNumber() const;

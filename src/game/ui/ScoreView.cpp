@@ -37,9 +37,16 @@ namespace {
 
 using Tools = RewardViewTools;
 
-// Adds value to the pool `tickets` times.
-void AddTickets(std::vector<int>& pool, int value, int tickets) {
-    if (tickets > 0) pool.insert(pool.end(), static_cast<std::size_t>(tickets), value);
+// A candidate without a ticket can never be drawn, so it stays out of the pool.
+void AddTickets(std::vector<ScoreView::PoolEntry>& pool, int value, int tickets) {
+    if (tickets > 0) pool.push_back({value, tickets});
+}
+
+std::vector<int> WeightsOf(const std::vector<ScoreView::PoolEntry>& pool) {
+    std::vector<int> weights;
+    weights.reserve(pool.size());
+    for (const ScoreView::PoolEntry& entry : pool) weights.push_back(entry.weight);
+    return weights;
 }
 
 }  // namespace
@@ -193,8 +200,13 @@ void ScoreView::ChooseOffer() {
         Engine::Log::Info("ScoreView: no reward has a chance to be offered; the video offer is hidden");
         return;
     }
-    std::uniform_int_distribution<std::size_t> pick(0, poolList.size() - 1);
-    const int drawn = poolList[pick(CommonTools::Random())];
+    const int index = CommonTools::DrawByWeight(WeightsOf(poolList), CommonTools::Random());
+    if (index < 0) {  // the pool only holds positive weights
+        hasOffer = false;
+        Tools::SetActive(GroupVideoReward, false);
+        return;
+    }
+    const int drawn = poolList[static_cast<std::size_t>(index)].value;
 
     if (goldMode) {
         rewardGoldValue = drawn;
@@ -238,6 +250,8 @@ void ScoreView::ChooseOffer() {
     Tools::SetActive(GroupFree, static_cast<bool>(entry));
     if (entry && lblRewardItemPrice) lblRewardItemPrice->SetText(std::to_string(entry->Data().Price()));
 }
+
+int ScoreView::PoolIndexForTicket(long long ticket) const { return CommonTools::IndexForTicket(WeightsOf(poolList), ticket); }
 
 void ScoreView::SetCrownCount(int crownCount) {
     for (const CrownItem& crown : crownArray) Tools::SetActive(crown.objCronwIcon, false);

@@ -78,8 +78,16 @@ public:
     Engine::Ref<Engine::Button> btnShop;
 
     // --- the offer ---
-    // Item ids (or gold amounts once everything is owned), each as often as its weight.
-    std::vector<int> poolList;
+    // One candidate of the offer: an item id (or a gold amount once everything is owned)
+    // and its weight, the number of tickets it has in the draw.
+    struct PoolEntry {
+        int value = 0;
+        int weight = 0;
+        bool operator==(const PoolEntry&) const = default;
+    };
+    // The candidates with a positive weight, by ascending value; one entry per candidate
+    // however large its weight (a table may name any int weight).
+    std::vector<PoolEntry> poolList;
     // The offered item; empty when the offer is gold or there is no offer.
     std::shared_ptr<ItemTempData> videoRewardItem;
     int rewardGoldValue = 0;
@@ -97,8 +105,12 @@ public:
 
     // Refills poolList from the tables and the player's items; returns gold mode.
     bool BuildRewardPool();
-    // Draws from poolList and shows the offer; hides the offer when the pool is empty.
+    // Draws from poolList by weight and shows the offer; hides the offer when the pool
+    // is empty.
     void ChooseOffer();
+    // The candidate that wins a ticket from 0 to the pool's total weight - 1: the first
+    // whose running weight passes it (-1 for any other ticket).
+    int PoolIndexForTicket(long long ticket) const;
 
     // Dispatcher handlers: gold for the view's whole life, the video while open.
     void OnGoldChange(const EventData& data);

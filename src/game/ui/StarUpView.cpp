@@ -67,6 +67,13 @@ void StarUpView::OnSkip() {
 void StarUpView::OnViewVideo(const EventData& data) {
     if (!RewardViewTools::IsVideoReward(data) || !IsOpened) return;
     starNum = 3;
+    // The two-crown win was recorded when this view opened; the third crown is stored at
+    // once, before anything else can go wrong.
+    if (const auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>()) {
+        levels->RaiseLastWin(RewardViewTools::SelectedLevel(), starNum);
+    } else {
+        Engine::Log::Warning("StarUpView: no level data; the third crown is not recorded");
+    }
     CloseView();
     FlurryTools::FlurryLogEvent(BuryingPointList::Video_GetStarSucceedCount, std::to_string(RewardViewTools::SelectedLevel()),
                                 true);
@@ -74,17 +81,11 @@ void StarUpView::OnViewVideo(const EventData& data) {
 }
 
 void StarUpView::CloseView() {
-    if (!IsOpened) return;  // one close per opening: the level is recorded once
+    if (!IsOpened) return;  // one close per opening
     OnUnRegister();
     IsOpened = false;
-    const int level = RewardViewTools::SelectedLevel();
     if (auto* score = dynamic_cast<ScoreView*>(UIManager::Instance()->OpenUI(AssetsMgr::ScoreView, GameConfigs::ResourcesPath_UI))) {
         score->SetCrownCount(starNum);
-    }
-    if (const auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>()) {
-        levels->OnLevelPassed(level, starNum);
-    } else {
-        Engine::Log::Warning("StarUpView: no level data; level " + std::to_string(level) + " is not recorded");
     }
     ToCloseMenu();
 }

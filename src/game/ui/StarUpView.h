@@ -1,6 +1,8 @@
 // The crown-upgrade offer after a two-crown win: watch a rewarded video for the third
-// crown, or skip. Either way it closes into the score view with the crowns earned and
-// records the level with them (2 when skipped, 3 after a paying video).
+// crown, or skip. Either way it closes into the score view with the crowns earned. The
+// flow controller records the win with 2 crowns before this view opens, so quitting
+// here loses nothing; a paying video raises the recorded win to 3 at once
+// (LevelDataModule::RaiseLastWin).
 #pragma once
 
 #include "engine/Object.h"
@@ -21,7 +23,8 @@ public:
     Engine::Ref<Engine::Button> btnCollect;
     Engine::Ref<Engine::Button> btnSkip;
 
-    // A paying video: three crowns, then the view closes into the score view.
+    // A paying video: the recorded win is raised to three crowns, then the view closes
+    // into the score view.
     void OnViewVideo(const EventData& data);
 
     void BindElement() override;
@@ -32,7 +35,7 @@ public:
 private:
     void OnCollect();
     void OnSkip();
-    // Opens the score view with starNum crowns, records the level, closes this view.
+    // Opens the score view with starNum crowns and closes this view.
     void CloseView();
 };
 

@@ -23,6 +23,7 @@
 #include "game/data/PlaySoundManager.h"
 #include "game/data/PlayerPrefsTools.h"
 #include "game/ui/LoadMask.h"
+#include "game/ui/TurntableView.h"
 #include "game/ui/UIManager.h"
 
 namespace Game {
@@ -198,8 +199,12 @@ void StartView::OnShop() {
 
 void StartView::OnTurntable() {
     CommonTools::PlayButtonSound();
-    // The wheel closes only itself, so the menu stays open beneath it.
-    LoadMask::Load([] { UIManager::Instance()->OpenUI(AssetsMgr::TurntableView, GameConfigs::ResourcesPath_UI); });
+    // The wheel closes only itself, so the menu stays open beneath it. Its free spin
+    // from here is once a day; later spins are by video.
+    LoadMask::Load([] {
+        auto* wheel = dynamic_cast<TurntableView*>(UIManager::Instance()->OpenUI(AssetsMgr::TurntableView, GameConfigs::ResourcesPath_UI));
+        if (wheel) wheel->OfferDailySpin();
+    });
 }
 
 void StartView::OnSoundClick() {

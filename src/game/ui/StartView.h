@@ -1,6 +1,7 @@
 // The start menu ("Prefabs/UI/StartView"): title, gold balance, the start button (plays
 // the selected level), the level list, the shop (also through the "+" beside the gold),
-// the lucky wheel and the sound switch. The sound switch is stored under "Option_Sound_"
+// the lucky wheel (its free spin once a calendar day: TurntableView::OfferDailySpin)
+// and the sound switch. The sound switch is stored under "Option_Sound_"
 // and drives music and effects together.
 //
 // The middle of the screen holds the menu pour (the cup the chosen water pours into,

@@ -1,5 +1,8 @@
 #include "game/ui/TurntableView.h"
 
+#include <algorithm>
+#include <cctype>
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -18,10 +21,14 @@
 #include "game/core/GameManager.h"
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
+#include "game/data/ItemTempDataModule.h"
+#include "game/data/PlayerPrefsTools.h"
 #include "game/level/RotationMode.h"
 #include "game/ui/GetGoldTween.h"
 #include "game/ui/LoadMask.h"
+#include "game/ui/RewardBoxView.h"
 #include "game/ui/RewardViewTools.h"
+#include "game/ui/TipsView.h"
 #include "game/ui/TurntableRewardItem.h"
 
 namespace Game {
@@ -45,21 +52,13 @@ TurntableView::PromotionHooks& TurntableView::Promotion() {
 }
 
 int TurntableView::DrawAward(const std::vector<int>& weights, int previous, std::mt19937& random) {
-    long long total = 0;
-    for (int w : weights) total += w > 0 ? w : 0;
-    if (total <= 0) return previous;  // nothing to draw from: no empty range is asked for
-    std::uniform_int_distribution<long long> ticket(0, total - 1);
-    return AwardForTicket(weights, ticket(random), previous);
+    const int drawn = CommonTools::DrawByWeight(weights, random);
+    return drawn < 0 ? previous : drawn;
 }
 
 int TurntableView::AwardForTicket(const std::vector<int>& weights, long long ticket, int previous) {
-    if (ticket < 0) return previous;
-    long long sum = 0;
-    for (std::size_t i = 0; i < weights.size(); ++i) {
-        sum += weights[i] > 0 ? weights[i] : 0;
-        if (sum > ticket) return static_cast<int>(i);
-    }
-    return previous;
+    const int won = CommonTools::IndexForTicket(weights, ticket);
+    return won < 0 ? previous : won;
 }
 
 const std::vector<std::shared_ptr<const TurntableView::Row>>& TurntableView::Rows() const {
@@ -100,6 +99,7 @@ void TurntableView::OnUnRegister() {
 void TurntableView::OnOpen() {
     UIMediator::OnOpen();
     mIndex = 0;
+    dailySpin = false;
     if (Engine::GameObject* wheel = rotateTarget.Get()) wheel->transform()->SetLocalEulerAngles({0, 0, 0});
     ShowRows();
     // A wheel without prizes has nothing to spin for.
@@ -165,6 +165,12 @@ void TurntableView::StartLottery() {
     std::vector<int> weights;
     weights.reserve(rows.size());
     for (const auto& row : rows) weights.push_back(row->power());
+    if (dailySpin) {
+        // Stored before the wheel turns: quitting during the turn does not give the
+        // day's spin again.
+        PlayerPrefsTools::SetData(PlayerPrefsTools::TurntableFreeSpinDate, LocalDate(std::time(nullptr)));
+        dailySpin = false;
+    }
     mIndex = DrawAward(weights, mIndex, CommonTools::Random());
     if (mIndex < 0 || static_cast<std::size_t>(mIndex) >= rows.size()) mIndex = 0;
     const std::shared_ptr<const Row> prize = rows[static_cast<std::size_t>(mIndex)];
@@ -180,6 +186,41 @@ void TurntableView::StartLottery() {
     });
 }
 
+std::string TurntableView::LocalDate(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    char text[16] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+bool TurntableView::DailySpinTaken() {
+    return PlayerPrefsTools::GetString(PlayerPrefsTools::TurntableFreeSpinDate, "") == LocalDate(std::time(nullptr));
+}
+
+void TurntableView::OfferDailySpin() {
+    if (!isCanTurntable) return;  // nothing to spin for
+    if (!DailySpinTaken()) {
+        dailySpin = true;
+        return;
+    }
+    // Today's free spin is gone: a spin costs a video, and the player may leave at once.
+    isCanTurntable = false;
+    startActs = false;
+    videoActs = true;
+    SetButtonActs(BtnStart, false);
+    SetButtonActs(BtnVideo, true);
+    if (BtnStart) BtnStart->gameObject()->SetActive(false);
+    if (BtnVideo) {
+        BtnVideo->gameObject()->SetActive(true);
+        if (Engine::UITween* tween = TweenOf(BtnVideo)) {
+            tween->SetEnabled(true);
+            tween->ResetToBeginning();
+        }
+    }
+    if (BtnClose) BtnClose->gameObject()->SetActive(true);
+}
+
 void TurntableView::OnLotteryEnd(const std::shared_ptr<const Row>& row) {
     spinning = false;
     isCanTurntable = false;
@@ -191,8 +232,50 @@ void TurntableView::OnLotteryEnd(const std::shared_ptr<const Row>& row) {
             tween->ResetToBeginning();
         }
     }
-    if (row->Type() == TypeGold) GameManager::Instance().DoConsume(ItemType::Gold, row->num(), false);
-    GetGoldTween::Play("+ " + std::to_string(row->num()));
+    PayPrize(*row);
+}
+
+void TurntableView::PayPrize(const Row& row) {
+    if (row.Type() == TypeGold) {
+        GameManager::Instance().DoConsume(ItemType::Gold, row.num(), false);
+        GetGoldTween::Play("+ " + std::to_string(row.num()));
+        return;
+    }
+    if (row.Type() != TypeColor) {
+        Engine::Log::Warning("TurntableView: slot " + std::to_string(row.ID()) + " is of kind " + std::to_string(row.Type()) +
+                             ", which pays nothing");
+        TellPrize(row, TipNothingToCollect);
+        return;
+    }
+    const std::shared_ptr<ItemTempData> water = WaterOfColour(row.Icon());
+    if (!water) {
+        TellPrize(row, TipNoSuchColour);
+        return;
+    }
+    if (water->IsHave()) {
+        TellPrize(row, TipColourOwned);
+        return;
+    }
+    water->SetIsHave(true);  // owned, not put in use: the shop chooses
+    RewardBoxView::Show(water->Data().Icon(), static_cast<int>(ItemTempType::Water), 0, nullptr);
+}
+
+void TurntableView::TellPrize(const Row& row, const char* what) {
+    TipsView::ShowTips(row.Name().empty() ? std::string(what) : row.Name() + ": " + what);
+}
+
+std::shared_ptr<ItemTempData> TurntableView::WaterOfColour(std::string_view hex) {
+    const auto items = DataModuleManager::Instance().GetDataModule<ItemTempDataModule>();
+    if (!items) return nullptr;
+    const auto sameText = [hex](std::string_view other) {
+        return other.size() == hex.size() && std::equal(hex.begin(), hex.end(), other.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (const auto& item : items->GetDataListByType(ItemTempType::Water)) {
+        if (sameText(item->Data().Icon())) return item;
+    }
+    return nullptr;
 }
 
 void TurntableView::OnCloseClick() {

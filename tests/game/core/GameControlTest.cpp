@@ -13,6 +13,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/PreferenceStore.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/MeshQuadRenderer.h"
 #include "engine/ui/Button.h"
@@ -89,7 +90,7 @@ TEST_F(GameControlTest, CheckCrownWeighsTheDrawnInkAgainstTheSelectedLevel) {
         EXPECT_EQ(control->CheckCrown(), s.crowns) << "ink " << ink;
         PlayView* view = View();
         ASSERT_NE(view, nullptr);
-        EXPECT_NEAR(view->lineLength, ink, 0.01f) << "the play view counts the same ink";
+        EXPECT_EQ(view->lineLength, ink) << "the play view counts the same ink, to the last bit";
         EXPECT_TRUE(view->crownItem[0].objCronwIcon->ActiveSelf());
         EXPECT_EQ(view->crownItem[1].objCronwIcon->ActiveSelf(), s.icon2);
         EXPECT_EQ(view->crownItem[2].objCronwIcon->ActiveSelf(), s.icon3);
@@ -101,7 +102,6 @@ struct WinCase {
     int strokes;
     bool starUpView;
     int crowns;
-    bool recorded;  // by the controller itself
 };
 
 class GameControlWinTest : public GameControlTest, public ::testing::WithParamInterface<WinCase> {};
@@ -112,6 +112,8 @@ TEST_P(GameControlWinTest, ResultViewTwoSecondsAfterTheWinBehindTheFade) {
     std::vector<int> scoreOpened;
     if (c.starUpView) GameControl::ResultViewHooks().openStarUpView = [&] { ++starUpOpened; };
     GameControl::ResultViewHooks().openScoreView = [&](int crowns) { scoreOpened.push_back(crowns); };
+    const auto bridge = std::make_shared<AdsTest::RecordingJavaBridge>();  // the analytics lines
+    Engine::JavaBridge::Set(bridge);
     Build();
     OpenLevel(1);
     for (int i = 0; i < c.strokes; ++i) TopStroke();
@@ -140,26 +142,37 @@ TEST_P(GameControlWinTest, ResultViewTwoSecondsAfterTheWinBehindTheFade) {
             EXPECT_EQ(scoreOpened, std::vector<int>{c.crowns});
         }
     }
-    if (c.recorded) {
-        EXPECT_EQ(level->CrownCount(), c.crowns);
-        EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsTools::LevelCrownCountKey(1), -1), c.crowns);
-        EXPECT_EQ(LevelDataModule::MaxUnLockLevel(), 1);
-        EXPECT_EQ(control->StarNum(), c.crowns);
-        EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsTools::UnlockLevelStarNum, -1), c.crowns);
-        EXPECT_TRUE(Levels()->GetDataByID(2)->IsUnLock());
-    } else {
-        EXPECT_EQ(level->CrownCount(), 0) << "the crown-upgrade offer records the result itself";
-        EXPECT_EQ(LevelDataModule::MaxUnLockLevel(), 0);
-        EXPECT_EQ(control->StarNum(), 0);
+    // Every win is recorded as the result opens, the two-crown one before its offer: a
+    // game killed now (the offer or its video still on screen) keeps the win.
+    EXPECT_EQ(level->CrownCount(), c.crowns);
+    EXPECT_EQ(LevelDataModule::MaxUnLockLevel(), 1);
+    EXPECT_EQ(control->StarNum(), c.crowns);
+    EXPECT_TRUE(Levels()->GetDataByID(2)->IsUnLock());
+    PlayerPrefs::Close();
+    Engine::PreferenceStore store;  // what the next start reads
+    ASSERT_TRUE(store.Open(dir.path() / "prefs.sqlite"));
+    EXPECT_EQ(store.GetInt(PlayerPrefsTools::LevelCrownCountKey(1), -1), c.crowns);
+    EXPECT_EQ(store.GetInt(PlayerPrefsTools::MaxUnLockLevel, -1), 1) << "level 2 opens at the next start";
+    EXPECT_EQ(store.GetInt(PlayerPrefsTools::UnlockLevelStarNum, -1), c.crowns);
+    EXPECT_TRUE(store.HasKey(PlayerPrefsTools::LevelSucceedNumKey(1)));
+    store.Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path() / "prefs.sqlite"));
+    const std::string star = c.crowns == 3 ? "Level_Succeed_Star_Three" : c.crowns == 2 ? "Level_Succeed_Star_Two" : "Level_Succeed_Star_One";
+    int succeeded = 0, stars = 0;
+    for (const auto& call : bridge->Calls("logByFlurry")) {
+        succeeded += AdsTest::Texts(call).front() == "Level_SucceedCount" ? 1 : 0;
+        stars += AdsTest::Texts(call).front() == star ? 1 : 0;
     }
+    EXPECT_EQ(succeeded, 1) << "one win, reported once";
+    EXPECT_EQ(stars, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Wins, GameControlWinTest,
-    ::testing::Values(WinCase{"TwoCrownsOpenTheCrownUpgradeOffer", 2, true, 2, false},
-                      WinCase{"ThreeCrownsOpenTheScoreViewAndRecord", 1, true, 3, true},
-                      WinCase{"OneCrownOpensTheScoreViewAndRecords", 3, true, 1, true},
-                      WinCase{"TwoCrownsWithoutTheOfferAreRecordedHere", 2, false, 2, true}),
+    ::testing::Values(WinCase{"TwoCrownsAreRecordedThenTheCrownUpgradeOfferOpens", 2, true, 2},
+                      WinCase{"ThreeCrownsOpenTheScoreViewAndRecord", 1, true, 3},
+                      WinCase{"OneCrownOpensTheScoreViewAndRecords", 3, true, 1},
+                      WinCase{"TwoCrownsWithoutTheOfferAreRecordedToo", 2, false, 2}),
     [](const ::testing::TestParamInfo<WinCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameControlTest, StartRestoresTheWalletAndTheCrownTotal) {

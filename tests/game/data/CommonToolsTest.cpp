@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,6 +127,28 @@ TEST(CommonToolsRandomList, SameSeedSameOrderAndMoveOnlyElements) {
 
     std::vector<int> none;
     EXPECT_THAT(CommonTools::RandomList(none), IsEmpty());
+}
+
+TEST(CommonToolsDrawByWeight, TicketsGoToTheFirstEntryWhoseRunningWeightPassesThemBeyond32Bits) {
+    constexpr int Most = std::numeric_limits<int>::max();
+    const std::vector<int> weights = {Most, 0, -3, Most, 1};
+    struct Case {
+        long long ticket;
+        int index;
+    };
+    const Case cases[] = {
+        {0, 0}, {Most - 1LL, 0}, {Most, 3}, {2LL * Most - 1, 3}, {2LL * Most, 4},  // the last ticket
+        {2LL * Most + 1, -1}, {-1, -1},                                          // no such ticket
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommonTools::IndexForTicket(weights, c.ticket), c.index) << "ticket " << c.ticket;
+    std::mt19937 random(5u);
+    for (int i = 0; i < 200; ++i) {
+        const int drawn = CommonTools::DrawByWeight(weights, random);
+        ASSERT_TRUE(drawn == 0 || drawn == 3 || drawn == 4) << drawn;
+    }
+    for (const std::vector<int>& none : {std::vector<int>{}, std::vector<int>{0, -1}}) {
+        EXPECT_EQ(CommonTools::DrawByWeight(none, random), -1);
+    }
 }
 
 TEST(CommonToolsRandomList, EveryPositionIsReachable) {

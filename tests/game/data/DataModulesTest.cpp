@@ -4,6 +4,7 @@
 // shop queries, the wheel table and the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <map>
@@ -291,6 +292,67 @@ INSTANTIATE_TEST_SUITE_P(
                       CrownCase{"TwoTwice", {2, 2}, {2}, 2}, CrownCase{"Rising", {1, 2, 3}, {1, 1, 1}, 3},
                       CrownCase{"ThreeOneTwo", {3, 1, 2}, {3, 1}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The crown-upgrade video after a two-crown win: raising the recorded win ends where one
+// win with the higher count would have ended, whatever the level held before.
+struct RaiseCase {
+    const char* name;
+    std::vector<int> earlier;  // earlier wins of the level
+    int total;                 // the running total afterwards
+};
+
+class RaiseTest : public DataModulesTest, public ::testing::WithParamInterface<RaiseCase> {};
+
+TEST_P(RaiseTest, RaisingTheLastWinCountsItOnceWithTheHigherCrowns) {
+    WriteAllTables();
+    Start();
+    for (int crowns : GetParam().earlier) Levels()->OnLevelPassed(3, crowns);
+    Levels()->OnLevelPassed(3, 2);
+    const std::size_t eventsAtWin = observed.events.size();
+    Levels()->RaiseLastWin(3, 3);
+    int total = 0;
+    for (int gain : observed.starGains) total += gain;
+    EXPECT_EQ(total, GetParam().total);
+    EXPECT_EQ(Levels()->GetDataByID(3)->CrownCount(), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelCrownCount_3_", -1), 3);
+    ASSERT_EQ(observed.events.size(), eventsAtWin + 1) << "only the crown event of the raise";
+    EXPECT_EQ(observed.events.back().id, "Level_Succeed_Star_Three");
+    EXPECT_EQ(observed.events.back().value, "3");
+    EXPECT_EQ(observed.refreshedLevels.back(), 3) << "the level list shows the new crowns";
+
+    // Nothing is raised twice, nor lowered.
+    const std::size_t gains = observed.starGains.size();
+    Levels()->RaiseLastWin(3, 3);
+    Levels()->RaiseLastWin(3, 2);
+    EXPECT_EQ(observed.starGains.size(), gains);
+    EXPECT_EQ(observed.events.size(), eventsAtWin + 1);
+    EXPECT_EQ(Levels()->GetDataByID(3)->CrownCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Raises, RaiseTest,
+    ::testing::Values(RaiseCase{"FirstWin", {}, 3}, RaiseCase{"AfterOne", {1}, 3}, RaiseCase{"AfterTwo", {2}, 3},
+                      RaiseCase{"AfterThree", {3}, 3}, RaiseCase{"AfterThreeThenOne", {3, 1}, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataModulesTest, ARaiseWithoutItsWinInThisRunIsRecordedAsTheWin) {
+    WriteAllTables();
+    Start();
+    Levels()->OnLevelPassed(2, 2);
+    Levels()->RaiseLastWin(3, 3);  // the last win was another level's
+    EXPECT_TRUE(Logged(Engine::LogLevel::Warning, "no win of level 3 to raise"));
+    EXPECT_EQ(Levels()->GetDataByID(3)->CrownCount(), 3);
+    EXPECT_EQ(observed.starGains, (std::vector<int>{2, 3}));
+    const auto ids = observed.EventIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "Level_SucceedCount"), 2) << "recorded as a win";
+    EXPECT_EQ(LevelDataModule::MaxUnLockLevel(), 3);
+
+    Start();  // a new run knows no win to raise
+    Levels()->RaiseLastWin(3, 3);
+    EXPECT_EQ(observed.starGains, (std::vector<int>{2, 3})) << "the level already holds three";
+    Levels()->RaiseLastWin(99, 3);
+    EXPECT_TRUE(Logged(Engine::LogLevel::Warning, "RaiseLastWin for level 99"));
+}
 
 TEST_F(DataModulesTest, SetLevelCrownDirectlyAddsOnlyTheGain) {
     WriteAllTables();

@@ -41,6 +41,7 @@ TEST(PlayerPrefsToolsKeys, KeyTextsAreExact) {
         {PlayerPrefsTools::GDPR, "GDPR"},
         {PlayerPrefsTools::InstallTime, "InstallTime"},
         {PlayerPrefsTools::InstallNotifiState, "InstallNotifiState"},
+        {PlayerPrefsTools::TurntableFreeSpinDate, "Turntable_FreeSpinDate_"},
         {PlayerPrefsTools::RankingScore, "ranking_score"},
         {PlayerPrefsTools::PlayerPrefsKeyOfCoin, "PlayerPrefsKeyOfCoin"},
         {PlayerPrefsTools::AppId, "appid"},

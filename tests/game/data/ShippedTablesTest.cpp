@@ -153,24 +153,32 @@ TEST_F(ShippedTablesTest, ItemsHaveOneDefaultPerKindAndWellFormedIcons) {
     }
 }
 
-TEST_F(ShippedTablesTest, ShopSellsEveryNonDefaultItemOnceForGoldAtRisingPrices) {
+// The default of a kind is owned from the start; its row (price 0, first of its list)
+// is how a player who switched to another item chooses it again.
+TEST_F(ShippedTablesTest, ShopListsEveryItemOnceItsKindsDefaultFirstForNothingThenAtRisingPrices) {
     auto& items = tables.GetItemTemp_AwardModelInstance();
-    std::set<int> sold;
-    std::map<int, int> lastPrice;
+    std::set<int> listed;
+    std::map<int, int> lastPrice, rowsOfKind;
     for (const auto& entry : tables.GetShop_ShopModelInstance().GetAllElements()) {
         SCOPED_TRACE("shop entry " + std::to_string(entry->ID()));
         const auto item = items.GetElementById(entry->ItemId());
         ASSERT_NE(item, nullptr) << "sells item " << entry->ItemId() << ", which does not exist";
-        EXPECT_EQ(item->IsNormar(), 0) << "defaults are owned from the start";
         EXPECT_TRUE(item->Type() == kFlower || item->Type() == kWater || item->Type() == kPen);
         EXPECT_EQ(entry->Type(), 1) << "paid in gold";
-        EXPECT_TRUE(sold.insert(entry->ItemId()).second) << "item sold twice";
-        EXPECT_GT(entry->Price(), lastPrice[item->Type()]) << "prices rise within a kind";
+        EXPECT_TRUE(listed.insert(entry->ItemId()).second) << "item listed twice";
+        const bool first = rowsOfKind[item->Type()]++ == 0;
+        if (item->IsNormar() == 1) {
+            EXPECT_TRUE(first) << "the default comes first in its list";
+            EXPECT_EQ(entry->Price(), 0) << "the default costs nothing";
+        } else {
+            EXPECT_FALSE(first) << "item " << item->ID() << " comes before its kind's default";
+            EXPECT_GT(entry->Price(), lastPrice[item->Type()]) << "prices rise within a kind";
+        }
         lastPrice[item->Type()] = entry->Price();
     }
     for (const auto& item : items.GetAllElements()) {
-        if (item->IsNormar() == 0 && item->Type() != kTurntable) {
-            EXPECT_TRUE(sold.contains(item->ID())) << "item " << item->ID() << " cannot be bought";
+        if (item->Type() != kTurntable) {
+            EXPECT_TRUE(listed.contains(item->ID())) << "item " << item->ID() << " has no row in the shop";
         }
     }
 }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "LiquidFixture.h"
 #include "engine/PlayerPrefs.h"
@@ -175,6 +177,29 @@ TEST_F(DrawLineManagerTest, TwoFramesOfMovementMakeALineThatStartsThePouring) {
     EXPECT_EQ(recorder.Count(EventNameList::Event_EndTouch), 1);
     EXPECT_TRUE(recorder.Of(EventNameList::Event_EndTouch)[0].data.IsEmpty());
     EXPECT_EQ(line->gameObject()->Name(), "0") << "lines are named by a running number";
+}
+
+// The play view reads the ink when the lift is announced: by then the stroke is one of
+// the finished lines (or thrown away for a traced hint), and the ink of the stroke being
+// drawn counts while the finger is down.
+TEST_F(DrawLineManagerTest, TheLiftIsAnnouncedOnceTheStrokeIsSettled) {
+    std::vector<std::pair<std::size_t, float>> atLift;  // finished lines, ink used
+    const Game::EventHandler onLift(this, "lift", [&](const Game::EventData&) {
+        atLift.emplace_back(drawer->ListLine().size(), drawer->InkUsed());
+    });
+    Game::EventDispatcher::Instance().AddListenerTrigger(EventNameList::Event_EndTouch, onLift);
+    Down({-1, 0});
+    Move({-0.5f, 0});
+    Move({0.5f, 0});
+    ASSERT_NE(drawer->CurrentLine(), nullptr);
+    EXPECT_FLOAT_EQ(drawer->GetAllLineLength(), 0);
+    EXPECT_EQ(drawer->InkUsed(), drawer->CurrentLine()->LineLength()) << "the stroke being drawn costs its ink";
+    Up();
+    Game::EventDispatcher::Instance().RemoveListenerTrigger(EventNameList::Event_EndTouch, onLift);
+    ASSERT_EQ(atLift.size(), 1u);
+    EXPECT_EQ(atLift[0].first, 1u);
+    EXPECT_EQ(atLift[0].second, drawer->GetAllLineLength());
+    EXPECT_NEAR(atLift[0].second, 10, 1e-3f);
 }
 
 TEST_F(DrawLineManagerTest, OnlyTheFirstLineOfAnAttemptStartsThePouring) {

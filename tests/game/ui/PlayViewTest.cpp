@@ -2,6 +2,7 @@
 // rocking pen, the count-down, the opening, the end of a level and the record button.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@
 #include "game/data/LevelDataItem.h"
 #include "game/data/PlayerPrefsTools.h"
 #include "game/data/ResourceManager.h"
+#include "game/level/JsonLinesPrompt.h"
 #include "game/liquid/LiquidHooks.h"
 
 using namespace Game;
@@ -74,10 +76,13 @@ TEST_F(PlayViewTest, TheInkBarFallsAndCrownsAreLostPastTheirLimits) {
         float slider;
         bool icon2, icon3;
     };
+    // The icons follow the award's rule (strictly below a limit keeps its crown), so at
+    // each exact limit they show what a win would give.
     const Step steps[] = {
-        {30.0f, "70%", 0.70f, true, true},    // up to L3: all three kept
-        {0.5f, "69%", 0.695f, true, false},   // past L3
-        {29.5f, "40%", 0.40f, true, false},   // exactly L2: kept
+        {29.5f, "70%", 0.705f, true, true},   // below L3: all three kept
+        {0.5f, "70%", 0.70f, true, false},    // exactly L3: a win gives two
+        {29.5f, "40%", 0.405f, true, false},  // below L2
+        {0.5f, "40%", 0.40f, false, false},   // exactly L2: a win gives one
         {1.0f, "39%", 0.39f, false, false},   // past L2
         {50.0f, "0%", 0.0f, false, false},    // past the budget: never negative
     };
@@ -89,6 +94,8 @@ TEST_F(PlayViewTest, TheInkBarFallsAndCrownsAreLostPastTheirLimits) {
         EXPECT_TRUE(IconShown(1)) << "the first crown is never lost";
         EXPECT_EQ(IconShown(2), s.icon2);
         EXPECT_EQ(IconShown(3), s.icon3);
+        const int award = GameControl::CheckCrown(view->lineLength, level->dicCrown);
+        EXPECT_EQ(1 + (IconShown(2) ? 1 : 0) + (IconShown(3) ? 1 : 0), award) << "the icons show the award";
     }
 
     view->SetMap(map);  // the next attempt
@@ -101,6 +108,49 @@ TEST_F(PlayViewTest, TheInkBarFallsAndCrownsAreLostPastTheirLimits) {
     Ink(61);  // straight past L2: both crowns go at once
     EXPECT_FALSE(IconShown(2));
     EXPECT_FALSE(IconShown(3));
+}
+
+// A stroke that reaches a hint's band is replaced by the hint, which costs no ink: once
+// the finger lifts, the bar and the crowns are back where the award puts them.
+TEST_F(PlayViewTest, ATracedHintGivesItsStrokesInkBackOnTheBarAndTheCrowns) {
+    OpenWithLimits();
+    drawer->SetIsDrawLineEnable(true);
+    Stroke({{-2.0f, -3.0f}, {-1.5f, -3.0f}, {1.0f, -3.0f}});  // 25 ink, kept
+    ASSERT_EQ(drawer->ListLine().size(), 1u);
+    EXPECT_EQ(view->lineLength, drawer->GetAllLineLength());
+    EXPECT_TRUE(IconShown(3));
+
+    auto hint = std::make_shared<JsonLinesPrompt>();
+    hint->name = "1";
+    hint->AddLine({{-1.0f, 2.0f}, {1.0f, 2.0f}});
+    drawer->SetLinePromptData(hint);
+    ASSERT_TRUE(drawer->StartPrompt());
+    // Along the hint, inside its band: 20 more ink while the finger is down.
+    const Vector2 points[] = {{-1.2f, 2.2f}, {-1.0f, 2.2f}, {0.0f, 2.2f}, {1.0f, 2.2f}};
+    Engine::Input::BeginFrame();
+    Engine::Input::SimulateMouse(Engine::PointerAction::Down, RawFor(points[0]));
+    scene.Step(Dt);
+    for (std::size_t i = 1; i < std::size(points); ++i) {
+        Engine::Input::BeginFrame();
+        Engine::Input::SimulateMouse(Engine::PointerAction::Move, RawFor(points[i]));
+        scene.Step(Dt);
+    }
+    EXPECT_GT(view->lineLength, 40.0f) << "the stroke shows on the bar while it is drawn";
+    EXPECT_FALSE(IconShown(3));
+    Engine::Input::BeginFrame();
+    Engine::Input::SimulateMouse(Engine::PointerAction::Up, RawFor(points[std::size(points) - 1]));
+    scene.Step(Dt);
+    Frame();
+
+    ASSERT_TRUE(drawer->ListPromptLine()[0]->IsPromptLineMove()) << "the hint was traced";
+    EXPECT_EQ(drawer->ListLine().size(), 1u) << "the stroke was thrown away";
+    EXPECT_EQ(view->lineLength, drawer->GetAllLineLength()) << "the bar shows the ink the award reads";
+    EXPECT_NEAR(view->lineLength, 25.0f, 0.5f);
+    EXPECT_EQ(view->lblSliderValue->text(), std::to_string(static_cast<int>(view->sldLine->Value() * 100)) + "%");
+    EXPECT_NEAR(view->sldLine->Value(), 0.75f, 0.005f);
+    EXPECT_TRUE(IconShown(2));
+    EXPECT_TRUE(IconShown(3)) << "the three crowns the award gives";
+    EXPECT_EQ(GameControl::CheckCrown(drawer->GetAllLineLength(), level->dicCrown), 3);
 }
 
 TEST_F(PlayViewTest, ThePenRocksWithinItsLimits) {

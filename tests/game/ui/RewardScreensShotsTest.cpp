@@ -1,6 +1,7 @@
 // The result, wheel and reward screens as a player sees them, on two phone screens: the
 // score view after a three-crown win with its offer, the crown-upgrade offer, the wheel
-// at rest and after a spin with the flying coins, the reward box and the get-gold offer.
+// at rest, after a gold spin with the flying coins and after a spin that won a water
+// colour (in the reward box), the reward box and the get-gold offer.
 // Each is kept as a screenshot in the build folder (screenshots/rewards/<screen>-<W>x<H>.png
 // beside the game binary) and checked for the colours that must be there: gold crowns in
 // their slots, the mint video buttons, the six coloured sectors and the coral pointer.
@@ -79,7 +80,7 @@ TEST_P(RewardScreensShots, ScoreOfferWheelBoxAndGold) {
     // A three-crown win with a flower on offer.
     ScoreView* score = Open<ScoreView>("ScoreView");
     ASSERT_NE(score, nullptr);
-    score->poolList = {103};
+    score->poolList = {{103, 1}};
     score->ChooseOffer();
     score->SetCrownCount(3);
     StepSeconds(1.2f);
@@ -95,7 +96,7 @@ TEST_P(RewardScreensShots, ScoreOfferWheelBoxAndGold) {
     }
 
     // The same screen with a spin on offer once the player owns everything but gold.
-    score->poolList = {401};
+    score->poolList = {{401, 1}};
     score->ChooseOffer();
     StepSeconds(0.5f);
     Render("score-spin");
@@ -119,13 +120,28 @@ TEST_P(RewardScreensShots, ScoreOfferWheelBoxAndGold) {
     EXPECT_GT(Share(Bounds(wheel->BtnStart->gameObject()), GoldPixel), 0.3);
     ExpectOnScreen(wheel->BtnStart->gameObject());
     ExpectOnScreen(wheel->rotateTarget.Get());
+    CommonTools::SeedRandom(3u);  // a gold sector
     wheel->BtnStart->Click();
     StepSeconds(3.3f);
+    ASSERT_EQ(wheel->Rows()[static_cast<std::size_t>(wheel->mIndex)]->Type(), TurntableView::TypeGold);
     Render("wheel-won");
     EXPECT_GT(Share(Bounds(wheel->BtnVideo->gameObject()), Mint), 0.4);
     StepSeconds(2.0f);
     Render("wheel-close");
     ExpectOnScreen(wheel->BtnClose->gameObject());
+
+    // A spin for a video that stops on a colour the player lacks: the water in the box.
+    EventDispatcher::Instance().InvokeTrigger(EventNameList::OnViewVideo, VideoCallBack::Reward);
+    StepSeconds(0.5f);
+    CommonTools::SeedRandom(1u);  // the pink drop
+    wheel->BtnStart->Click();
+    StepSeconds(3.3f);
+    ASSERT_EQ(wheel->Rows()[static_cast<std::size_t>(wheel->mIndex)]->Type(), TurntableView::TypeColor);
+    StepSeconds(0.6f);
+    Render("wheel-water");
+    ASSERT_NE(RewardBoxView::Instance(), nullptr);
+    ExpectOnScreen(RewardBoxView::Instance()->picRewardWater->gameObject());
+    RewardBoxView::Instance()->OnOk();
     wheel->ToCloseMenu();
 
     RewardBoxView::Show("Flower_Sunflower", 0, 0, {});

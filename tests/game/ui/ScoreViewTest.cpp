@@ -1,12 +1,15 @@
 // The score view on the shipped templates and sounds: the crowns' order, timing and
 // sounds; the reward pool (unowned items and the wheel spin by weight, zero weights and
 // owned items left out, gold once everything is owned, nothing offered from an empty
-// pool); how each offer is shown; the video offer paid once, only for a video asked by
-// its own button; and the navigation buttons through the flow controller and the fade.
+// pool); the draw by running weight (each ticket wins what a pool of one entry per
+// ticket gave it; the largest int weights); how each offer is shown; the video offer
+// paid once, only for a video asked by its own button; and the navigation buttons
+// through the flow controller and the fade.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +37,7 @@ protected:
     }
     // The offer of one pool entry, as if the draw had picked it.
     void Offer(ScoreView* view, int value) {
-        view->poolList = {value};
+        view->poolList = {{value, 1}};
         view->ChooseOffer();
     }
     void OwnEverything() {
@@ -42,7 +45,7 @@ protected:
     }
     std::map<int, int> Tickets(const ScoreView* view) const {
         std::map<int, int> tickets;
-        for (int v : view->poolList) ++tickets[v];
+        for (const auto& entry : view->poolList) tickets[entry.value] += entry.weight;
         return tickets;
     }
     // Which of the five offer elements are shown.
@@ -193,7 +196,7 @@ TEST_F(ScoreViewTest, AFreshPlayersPoolHoldsEveryUnownedItemAndTheSpinByWeight) 
     for (int owned : {101, 201, 301}) EXPECT_EQ(tickets.count(owned), 0u) << owned;
     for (int id : {102, 103, 104, 105, 106, 202, 203, 204, 205, 206, 302, 303, 304, 305, 306}) EXPECT_EQ(tickets.at(id), 10) << id;
     EXPECT_EQ(tickets.at(401), 20) << "the spin is offered although it is owned";
-    EXPECT_EQ(view->poolList.size(), 170u);
+    EXPECT_EQ(view->poolList.size(), 16u) << "one entry per candidate, whatever its weight";
     EXPECT_TRUE(view->HasOffer());
     EXPECT_TRUE(Active(view->GroupVideoReward));
 }
@@ -249,6 +252,73 @@ TEST_F(ScoreViewTest, AnEmptyPoolHidesTheOfferAndItsButtonAsksForNoVideo) {
     PublishReward();
     EXPECT_FALSE(Items()->GetDataByID(102)->IsHave());
     EXPECT_EQ(RewardBoxView::Instance(), nullptr);
+}
+
+// The draw by running weight gives every ticket to the candidate a pool of one entry per
+// ticket (in ascending order of the candidates) gave it: the same offer for the same
+// ticket, so the same chances.
+struct TicketCase {
+    const char* name;
+    std::vector<DataFixtures::Cells> rows;  // VideoReward_Item rows, or VideoReward_Gold rows
+    bool gold;                              // everything is owned: the gold table is drawn
+};
+
+class PoolTicketTest : public ScoreViewTest, public ::testing::WithParamInterface<TicketCase> {};
+
+TEST_P(PoolTicketTest, EachTicketWinsTheCandidateItWonWhenThePoolHeldOneEntryPerTicket) {
+    const TicketCase& c = GetParam();
+    WriteTable(c.gold ? "VideoReward_Gold" : "VideoReward_Item", c.rows);
+    Build();
+    if (c.gold) OwnEverything();
+    ScoreView* view = OpenScore();
+    ASSERT_EQ(view->IsGoldOffer(), c.gold);
+    std::vector<int> oneEntryPerTicket;
+    for (const auto& [value, tickets] : Tickets(view)) oneEntryPerTicket.insert(oneEntryPerTicket.end(), tickets, value);
+    std::size_t total = 0;
+    for (const auto& row : c.rows) total += std::stoul(row[2]);
+    ASSERT_EQ(oneEntryPerTicket.size(), total);
+    for (std::size_t ticket = 0; ticket < total; ++ticket) {
+        const int index = view->PoolIndexForTicket(static_cast<long long>(ticket));
+        ASSERT_GE(index, 0) << "ticket " << ticket;
+        EXPECT_EQ(view->poolList[static_cast<std::size_t>(index)].value, oneEntryPerTicket[ticket]) << "ticket " << ticket;
+    }
+    EXPECT_EQ(view->PoolIndexForTicket(static_cast<long long>(total)), -1) << "past the last ticket";
+    EXPECT_EQ(view->PoolIndexForTicket(-1), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pools, PoolTicketTest,
+    ::testing::Values(TicketCase{"Items", {{"1", "306", "3"}, {"2", "102", "1"}, {"3", "401", "4"}, {"4", "203", "2"}}, false},
+                      TicketCase{"OneItem", {{"1", "205", "7"}}, false},
+                      TicketCase{"Gold", {{"1", "150", "2"}, {"2", "50", "5"}, {"3", "100", "1"}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A weight is any int of the table: the largest weights, adding up beyond 32 bits, are
+// drawn without a pool entry per ticket (which would take 16 GB here).
+TEST_F(ScoreViewTest, TheLargestWeightsAreDrawnWithoutOneEntryPerTicket) {
+    const std::string most = std::to_string(std::numeric_limits<int>::max());
+    WriteTable("VideoReward_Item", {{"1", "102", most}, {"2", "202", most}, {"3", "401", "1"}});
+    WriteTable("VideoReward_Gold", {{"1", "50", most}, {"2", "100", most}});
+    Build();
+    ScoreView* view = OpenScore();
+    ASSERT_EQ(view->poolList.size(), 3u);
+    std::map<int, int> offered;
+    for (int i = 0; i < 400; ++i) {
+        view->ChooseOffer();
+        ASSERT_TRUE(view->HasOffer());
+        ASSERT_TRUE(view->videoRewardItem);
+        ++offered[view->videoRewardItem->Data().ID()];
+    }
+    EXPECT_EQ(offered[102] + offered[202], 400) << "the spin's one ticket in four billion";
+    EXPECT_GT(offered[102], 140);
+    EXPECT_GT(offered[202], 140);
+
+    OwnEverything();
+    view->ToCloseMenu();
+    view = OpenScore();
+    ASSERT_TRUE(view->IsGoldOffer());
+    ASSERT_EQ(view->poolList.size(), 2u);
+    EXPECT_TRUE(view->rewardGoldValue == 50 || view->rewardGoldValue == 100) << view->rewardGoldValue;
 }
 
 // --- how an offer is shown ---
@@ -433,6 +503,8 @@ TEST_F(ScoreViewTest, TheSpinOfferOpensTheWheelBehindTheFadeAndStaysOpenBeneath)
     wheel->BtnStart->Click();
     StepSeconds(3.1f);
     ASSERT_FALSE(wheel->isCanTurntable);
+    // A colour the wheel gave shows in the box: dismissed, as the player would.
+    if (RewardBoxView* box = RewardBoxView::Instance(); box && box->gameObject()->ActiveSelf()) box->OnOk();
     const int gold = Gold();
     const auto items = Items();
     int owned = 0;
@@ -444,7 +516,8 @@ TEST_F(ScoreViewTest, TheSpinOfferOpensTheWheelBehindTheFadeAndStaysOpenBeneath)
     int ownedAfter = 0;
     for (const auto& item : items->listData) ownedAfter += item->IsHave() ? 1 : 0;
     EXPECT_EQ(ownedAfter, owned);
-    EXPECT_EQ(RewardBoxView::Instance(), nullptr);
+    EXPECT_TRUE(RewardBoxView::Instance() == nullptr || !RewardBoxView::Instance()->gameObject()->ActiveSelf())
+        << "the score view shows no prize";
     EXPECT_EQ(CountEvent("logByFlurry", "Video_ScoreSucceedCount"), 0);
 }
 

@@ -1,7 +1,10 @@
-// The crown-upgrade offer and the hooks that open the result views: a skip records the
-// level with 2 crowns and shows 2, a paying video records and shows 3, other video codes
-// are ignored; the flow controller's hooks open the score view straight away for 1 and
-// 3 crowns and the offer for 2; the debug key D opens the wheel.
+// The crown-upgrade offer and the hooks that open the result views. The two-crown win is
+// recorded before the offer opens (as the flow controller does); a skip keeps it and
+// shows 2, a paying video raises it to 3 and shows 3, with the crown total and the
+// stored keys as one win with that many crowns would leave them, whatever the level
+// held before; other video codes are ignored; the flow controller's hooks open the
+// score view straight away for 1 and 3 crowns and the offer for 2; the debug key D
+// opens the wheel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,14 +23,22 @@ class StarUpViewTest : public RewardViewsFixture {
 protected:
     static constexpr int Level = 4;
 
+    // With the flow controller, which keeps the crown total.
     StarUpView* OpenOffer() {
-        Build();
+        Build(true);
         Levels()->SetNowSelectLevel(Level);
+        return WinWithTwoCrowns();
+    }
+    // What the controller does on a two-crown win: the win is recorded, then the offer
+    // opens.
+    StarUpView* WinWithTwoCrowns() {
+        Levels()->OnLevelPassed(Level, 2);
         StarUpView* view = Open<StarUpView>("StarUpView");
         EXPECT_NE(view, nullptr);
         return view;
     }
     int SavedCrowns() const { return Engine::PlayerPrefs::GetInt("LevelCrownCount_" + std::to_string(Level) + "_", -1); }
+    int SavedTotal() const { return Engine::PlayerPrefs::GetInt("UnlockLevelStarNum", -1); }
     int IconsShown(const ScoreView* score) const {
         int shown = 0;
         for (const CrownItem& crown : score->crownArray) shown += Active(crown.objCronwIcon) ? 1 : 0;
@@ -46,11 +57,16 @@ protected:
 TEST_F(StarUpViewTest, SkippingRecordsTwoCrownsAndShowsThemInTheScoreView) {
     StarUpView* view = OpenOffer();
     EXPECT_EQ(view->starNum, 2);
+    EXPECT_EQ(SavedCrowns(), 2) << "recorded before the offer";
     view->btnSkip->Click();
     EXPECT_FALSE(view->IsOpened);
     EXPECT_FALSE(view->ViewComponent()->ActiveSelf());
     EXPECT_EQ(SavedCrowns(), 2);
     EXPECT_EQ(Levels()->GetDataByID(Level)->CrownCount(), 2);
+    EXPECT_EQ(SavedTotal(), 2);
+    EXPECT_EQ(CountEvent("logByFlurry", "Level_SucceedCount"), 1) << "the skip records nothing more";
+    EXPECT_EQ(CountEvent("logByFlurry", "Level_Succeed_Star_Two"), 1);
+    EXPECT_EQ(CountEvent("logByFlurry", "Level_Succeed_Star_Three"), 0);
     ScoreView* score = Live<ScoreView>("ScoreView");
     ASSERT_NE(score, nullptr);
     EXPECT_TRUE(score->IsOpened);
@@ -67,10 +83,16 @@ TEST_F(StarUpViewTest, APayingVideoRecordsThreeCrownsAndShowsThem) {
     EXPECT_EQ(ParametersOf("Video_GetStarClickCount"), (nlohmann::json{{"Video_GetStarClickCount", std::to_string(Level)}}));
     EXPECT_EQ(CountEvent("logClick", "AD_stars_click"), 1);
     EXPECT_TRUE(view->IsOpened) << "open while the video plays";
+    EXPECT_EQ(SavedCrowns(), 2) << "a kill during the video keeps the two-crown win";
     StepSeconds(2.5f);
     EXPECT_EQ(view->starNum, 3);
     EXPECT_FALSE(view->IsOpened);
     EXPECT_EQ(SavedCrowns(), 3);
+    EXPECT_EQ(SavedTotal(), 3);
+    EXPECT_EQ(GameControl::Instance()->StarNum(), 3);
+    EXPECT_EQ(CountEvent("logByFlurry", "Level_SucceedCount"), 1) << "one win";
+    EXPECT_EQ(CountEvent("logByFlurry", "Level_Succeed_Star_Two"), 1) << "as recorded at the win";
+    EXPECT_EQ(CountEvent("logByFlurry", "Level_Succeed_Star_Three"), 1) << "as raised by the video";
     EXPECT_EQ(ParametersOf("Video_GetStarSucceedCount"), (nlohmann::json{{"Video_GetStarSucceedCount", std::to_string(Level)}}));
     EXPECT_EQ(CountEvent("logClick", "AD_stars_succeed"), 1);
     ScoreView* score = Live<ScoreView>("ScoreView");
@@ -86,7 +108,8 @@ TEST_F(StarUpViewTest, OtherVideoCodesAndEmptyArgumentsAreIgnored) {
     }
     EXPECT_TRUE(view->IsOpened);
     EXPECT_EQ(view->starNum, 2);
-    EXPECT_EQ(SavedCrowns(), -1);
+    EXPECT_EQ(SavedCrowns(), 2);
+    EXPECT_EQ(SavedTotal(), 2);
     EXPECT_EQ(Live<ScoreView>("ScoreView"), nullptr);
 }
 
@@ -94,11 +117,56 @@ TEST_F(StarUpViewTest, EachOpeningStartsAgainFromTwoCrowns) {
     StarUpView* view = OpenOffer();
     PublishReward();
     ASSERT_FALSE(view->IsOpened);
-    Open<StarUpView>("StarUpView");
+    EXPECT_EQ(SavedCrowns(), 3);
+    WinWithTwoCrowns();  // the level again, two crowns
     EXPECT_EQ(view->starNum, 2);
     view->btnSkip->Click();
     EXPECT_EQ(SavedCrowns(), 2) << "the level keeps the crowns of its latest win";
+    EXPECT_EQ(SavedTotal(), 3) << "the total never drops";
 }
+
+// The total after a two-crown win and its offer is what one win with the final crowns
+// gives: it grows by those crowns beyond what the level held before, never twice.
+struct UpgradeCase {
+    int before;  // the level's crowns from an earlier win (0: never won)
+    bool video;
+    int crowns;  // kept by the level
+    int total;   // the running crown total
+};
+
+class StarUpTotalTest : public StarUpViewTest, public ::testing::WithParamInterface<UpgradeCase> {};
+
+TEST_P(StarUpTotalTest, TheCrownTotalCountsTheUpgradedWinOnce) {
+    const UpgradeCase& c = GetParam();
+    Build(true);
+    Levels()->SetNowSelectLevel(Level);
+    if (c.before > 0) Levels()->OnLevelPassed(Level, c.before);
+    ASSERT_EQ(SavedTotal(), c.before);
+    StarUpView* view = WinWithTwoCrowns();
+    ASSERT_NE(view, nullptr);
+    if (c.video) {
+        PublishReward();
+    } else {
+        view->btnSkip->Click();
+    }
+    ASSERT_FALSE(view->IsOpened);
+    EXPECT_EQ(SavedCrowns(), c.crowns);
+    EXPECT_EQ(Levels()->GetDataByID(Level)->CrownCount(), c.crowns);
+    EXPECT_EQ(GameControl::Instance()->StarNum(), c.total);
+    EXPECT_EQ(SavedTotal(), c.total);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("MaxUnLockLevel_", -1), Level);
+    EXPECT_EQ(CountEvent("logByFlurry", "Level_SucceedCount"), c.before > 0 ? 2 : 1) << "one line per win";
+    EXPECT_EQ(CountEvent("logByFlurry", "Level_SucceedNum"), 1) << "the first win only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Upgrades, StarUpTotalTest,
+                         ::testing::Values(UpgradeCase{0, false, 2, 2}, UpgradeCase{0, true, 3, 3},
+                                           UpgradeCase{1, false, 2, 2}, UpgradeCase{1, true, 3, 3},
+                                           UpgradeCase{2, false, 2, 2}, UpgradeCase{2, true, 3, 3},
+                                           UpgradeCase{3, false, 2, 3}, UpgradeCase{3, true, 3, 3}),
+                         [](const auto& info) {
+                             return "Before" + std::to_string(info.param.before) + (info.param.video ? "Video" : "Skip");
+                         });
 
 // --- the flow controller's hooks ---
 
@@ -135,6 +203,25 @@ TEST_P(ResultHookTest, OneAndThreeCrownsGoStraightToTheScoreViewTwoToTheOffer) {
 INSTANTIATE_TEST_SUITE_P(Crowns, ResultHookTest,
                          ::testing::Values(HookCase{1, "ScoreView"}, HookCase{2, "StarUpView"}, HookCase{3, "ScoreView"}),
                          [](const auto& info) { return std::to_string(info.param.crowns); });
+
+// The win is recorded before the offer is asked for; an offer that cannot open leaves the
+// score view with the two crowns, and the win is not recorded a second time.
+TEST_F(StarUpViewTest, WithoutTheOfferTheScoreViewShowsTheRecordedTwoCrowns) {
+    Build(true);
+    Levels()->SetNowSelectLevel(Level);
+    Levels()->OnLevelPassed(Level, 2);  // the controller, at the win
+    UIManager::Instance()->AddType("StarUpView", "NoSuchViewClass");
+    TestSupport::LogCatcher log;
+    GameControl::ResultViewHooks().openStarUpView();
+    EXPECT_TRUE(log.Contains("StarUpView could not be opened"));
+    ScoreView* score = Live<ScoreView>("ScoreView");
+    ASSERT_NE(score, nullptr);
+    StepSeconds(1.0f);
+    EXPECT_EQ(IconsShown(score), 2);
+    EXPECT_EQ(SavedCrowns(), 2);
+    EXPECT_EQ(SavedTotal(), 2);
+    EXPECT_EQ(CountEvent("logByFlurry", "Level_SucceedCount"), 1);
+}
 
 #ifndef NDEBUG
 TEST_F(StarUpViewTest, TheDebugKeyDOpensTheWheel) {

@@ -1,18 +1,24 @@
 // The lucky wheel: the weighted draw (the 10, 0, 30, 0, 0, 60 table ticket by ticket and
 // by a seeded random), the absolute target angle and the sector under the pointer at
 // 60 * i degrees, a spin that pays gold and shows its coins, the close button's timing,
-// one payout per spin, another spin for a video, a table without rows, colour slots,
-// and the promotion bar while the wheel is shown.
+// one payout per spin, another spin for a video, a table without rows, colour slots
+// (the water of that colour, or a tip when there is nothing to give), and the promotion
+// bar while the wheel is shown.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UITween.h"
+#include "game/ui/RewardBoxView.h"
+#include "game/ui/StartView.h"
 #include "game/ui/RewardViewsFixture.h"
+#include "game/ui/TipsView.h"
 #include "game/ui/TurntableRewardItem.h"
 
 using namespace Game;
@@ -312,15 +318,90 @@ TEST_F(TurntableViewTest, AllWeightsZeroSpinToTheFirstSector) {
     EXPECT_EQ(Gold(), StartGold + 20);
 }
 
-TEST_F(TurntableViewTest, AColourSlotPaysNothingAndShowsItsAmount) {
-    WriteWheel({{3, "Wheel_GoldSmall", 0, 20}, {1, "A06CF0FF", 4, 1}});
+// A prize shown is a prize paid: a colour slot gives the water of its colour when the
+// player does not have it; otherwise no coins fly and a tip says what the prize was.
+struct ColourCase {
+    const char* name;
+    const char* colour;  // the slot's icon
+    int ownedBefore;     // a water item owned before the spin (0: none more than the default)
+    int given;           // the water item the spin gives (0: none)
+    const char* tip;     // "" when no tip shows
+};
+
+class ColourSlotTest : public TurntableViewTest, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(ColourSlotTest, AColourSlotGivesItsWaterOrSaysWhatItWas) {
+    const ColourCase& c = GetParam();
+    WriteWheel({{3, "Wheel_GoldSmall", 0, 20}, {1, c.colour, 4, 1}});
     Build();
+    if (c.ownedBefore) Items()->GetDataByID(c.ownedBefore)->SetIsHave(true);
     TurntableView* view = OpenWheel();
     EXPECT_FALSE(Active(view->turntableRewards[2])) << "sectors beyond the table stay empty";
+    const std::size_t linesBefore = AnalyticsLines().size();
     SpinAndStop(view);
     EXPECT_EQ(view->mIndex, 1);
     EXPECT_EQ(Gold(), StartGold);
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"+ 1"}));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_Gold_", -1), StartGold);
+    EXPECT_TRUE(Captions().empty()) << "no coins fly for a colour";
+    EXPECT_EQ(AnalyticsLines().size(), linesBefore) << "the prize sends no analytics of its own";
+    for (int id : {202, 203, 204, 205, 206}) {
+        const bool owned = id == c.given || id == c.ownedBefore;
+        EXPECT_EQ(Items()->GetDataByID(id)->IsHave(), owned) << id;
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_IsHave_" + std::to_string(id), -1), owned ? 1 : 0) << id;
+    }
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_Select_Water_ID_", -1), 201) << "a won colour is not put in use";
+    EXPECT_TRUE(Items()->GetSelectData(ItemTempType::Water)->Data().ID() == 201);
+    RewardBoxView* box = RewardBoxView::Instance();
+    if (c.given) {
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->gameObject()->ActiveInHierarchy()) << "the reward box shows the colour";
+        EXPECT_EQ(box->picRewardWater->color, CommonTools::HexToColor(Items()->GetDataByID(c.given)->Data().Icon()));
+        StepSeconds(1.0f);
+        EXPECT_GT(box->objRewardWater->transform()->LocalScale().x, 0.9f) << "the water group popped in";
+    } else {
+        EXPECT_TRUE(box == nullptr || !box->gameObject()->ActiveInHierarchy()) << "nothing to show in the box";
+    }
+    TipsView* tips = TipsView::Instance();
+    if (std::string(c.tip).empty()) {
+        EXPECT_TRUE(tips == nullptr || !tips->gameObject()->ActiveInHierarchy());
+    } else {
+        ASSERT_NE(tips, nullptr);
+        EXPECT_TRUE(tips->gameObject()->ActiveInHierarchy());
+        EXPECT_EQ(tips->lblText->text(), c.tip);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, ColourSlotTest,
+    ::testing::Values(ColourCase{"NotOwnedIsGiven", "A06CF0FF", 0, 204, ""},
+                      ColourCase{"EitherCaseMatches", "ff7eb6ff", 203, 202, ""},
+                      ColourCase{"OwnedSaysSo", "A06CF0FF", 204, 0, "Slot: you already have this water colour"},
+                      ColourCase{"UnknownColourSaysSo", "123456FF", 0, 0, "Slot: this water colour is not in the game"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TurntableViewTest, ASlotOfAnotherKindFliesNoCoinsAndSaysWhatItWas) {
+    WriteWheel({{7, "Wheel_Spin", 1, 5}});
+    Build();
+    TestSupport::LogCatcher log;
+    TurntableView* view = OpenWheel();
+    SpinAndStop(view);
+    EXPECT_EQ(Gold(), StartGold);
+    EXPECT_TRUE(Captions().empty());
+    ASSERT_NE(TipsView::Instance(), nullptr);
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), "Slot: nothing to collect");
+    EXPECT_TRUE(log.Contains("pays nothing"));
+}
+
+TEST_F(TurntableViewTest, TheShippedColourSlotsGiveTheirWaterOnce) {
+    Build();
+    TurntableView* view = OpenWheel();
+    for (const auto& row : view->Rows()) {
+        if (row->Type() != TurntableView::TypeColor) continue;
+        SCOPED_TRACE(row->Name());
+        const auto water = TurntableView::WaterOfColour(row->Icon());
+        ASSERT_TRUE(water) << "every shipped colour slot names a water colour";
+        EXPECT_FALSE(water->IsHave()) << "a new player can win it";
+    }
 }
 
 TEST_F(TurntableViewTest, EachOpeningStartsAtRestWithOneFreeSpin) {
@@ -337,6 +418,157 @@ TEST_F(TurntableViewTest, EachOpeningStartsAtRestWithOneFreeSpin) {
     EXPECT_FALSE(Active(view->BtnClose));
     EXPECT_NEAR(view->BtnStart->transform()->LocalScale().x, 1.0f, 1e-6f);
     EXPECT_TRUE(view->BtnStart->Interactable());
+}
+
+// --- the start menu's wheel: one free spin a calendar day ---
+
+class DailySpinTest : public TurntableViewTest {
+protected:
+    static std::string Today() { return TurntableView::LocalDate(std::time(nullptr)); }
+    static std::string StoredDate() { return Engine::PlayerPrefs::GetString("Turntable_FreeSpinDate_", "absent"); }
+    // The start menu's wheel button, through the fade.
+    TurntableView* OpenFromMenu(StartView* menu) {
+        Tap(menu->FindComponet<Engine::Button>("btnTurntable"));
+        StepSeconds(0.9f);
+        TurntableView* wheel = Live<TurntableView>("TurntableView");
+        EXPECT_TRUE(wheel && wheel->IsOpened);
+        return wheel;
+    }
+    void CloseWheel(TurntableView* wheel) {
+        Tap(wheel->BtnClose);
+        StepSeconds(0.9f);
+        ASSERT_FALSE(wheel->IsOpened);
+    }
+    // The gold a spin that stopped on the wheel's current result pays.
+    int PrizeGold(const TurntableView* wheel) const {
+        const auto& row = *wheel->Rows()[static_cast<std::size_t>(wheel->mIndex)];
+        return row.Type() == TurntableView::TypeGold ? row.num() : 0;
+    }
+    // Only gold slots: every spin pays, so a free spin cannot hide.
+    void GoldWheel() {
+        WriteWheel({{3, "Wheel_GoldSmall", 3, 20}, {3, "Wheel_GoldMedium", 2, 50}, {3, "Wheel_GoldBag", 1, 100}});
+    }
+};
+
+TEST_F(DailySpinTest, TheMenusWheelGivesOneFreeSpinADayAndLaterSpinsForAVideo) {
+    GoldWheel();
+    Build();
+    StartView* menu = Open<StartView>("StartView");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(StoredDate(), "absent");
+
+    TurntableView* wheel = OpenFromMenu(menu);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_TRUE(wheel->isCanTurntable) << "the day's free spin";
+    EXPECT_TRUE(wheel->IsDailySpin());
+    EXPECT_FALSE(Active(wheel->BtnClose));
+    Tap(wheel->BtnStart);
+    EXPECT_EQ(StoredDate(), Today()) << "taken as the spin starts";
+    StepSeconds(3.05f);
+    const int afterFree = StartGold + PrizeGold(wheel);
+    EXPECT_GT(afterFree, StartGold);
+    EXPECT_EQ(Gold(), afterFree);
+    StepSeconds(2.1f);
+    CloseWheel(wheel);
+
+    // The same day: every later opening shows the video, at once with the close button.
+    for (int opening = 0; opening < 5; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening + 2));
+        wheel = OpenFromMenu(menu);
+        ASSERT_NE(wheel, nullptr);
+        EXPECT_FALSE(wheel->isCanTurntable);
+        EXPECT_FALSE(wheel->IsDailySpin());
+        EXPECT_FALSE(Active(wheel->BtnStart));
+        EXPECT_TRUE(Active(wheel->BtnVideo));
+        EXPECT_TRUE(wheel->BtnVideo->Interactable());
+        EXPECT_TRUE(Active(wheel->BtnClose)) << "nothing to wait for";
+        wheel->StartLottery();  // even asked for directly
+        wheel->BtnStart->Click();
+        StepSeconds(3.2f);
+        EXPECT_FALSE(wheel->IsSpinning());
+        EXPECT_EQ(Gold(), afterFree) << "no free gold";
+        CloseWheel(wheel);
+    }
+    EXPECT_EQ(CountEvent("logByFlurry", "Video_TurntableClickCount"), 0);
+
+    // A spin for a video, from the menu's wheel: paid, and the day's date stays.
+    wheel = OpenFromMenu(menu);
+    Tap(wheel->BtnVideo);
+    EXPECT_EQ(CountEvent("logByFlurry", "Video_TurntableClickCount"), 1);
+    EXPECT_EQ(CountEvent("logClick", "AD_turntable_click"), 1);
+    StepSeconds(2.5f);  // the test network's video pays
+    EXPECT_EQ(CountEvent("logByFlurry", "Video_TurntableSucceedCount"), 1);
+    EXPECT_EQ(CountEvent("logClick", "AD_turntable_succeed"), 1);
+    ASSERT_TRUE(wheel->isCanTurntable);
+    EXPECT_FALSE(wheel->IsDailySpin());
+    EXPECT_FALSE(Active(wheel->BtnClose));
+    StepSeconds(0.5f);
+    Tap(wheel->BtnStart);
+    StepSeconds(3.05f);
+    EXPECT_EQ(Gold(), afterFree + PrizeGold(wheel));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_Gold_", -1), afterFree + PrizeGold(wheel));
+    EXPECT_EQ(StoredDate(), Today());
+}
+
+TEST_F(DailySpinTest, ANewDayGivesTheMenusFreeSpinAgain) {
+    GoldWheel();
+    Build();
+    StartView* menu = Open<StartView>("StartView");
+    for (const char* earlier : {"2001-02-03", "", "not a date"}) {
+        SCOPED_TRACE(std::string("stored: \"") + earlier + "\"");
+        Engine::PlayerPrefs::SetString("Turntable_FreeSpinDate_", earlier);
+        TurntableView* wheel = OpenFromMenu(menu);
+        ASSERT_NE(wheel, nullptr);
+        EXPECT_TRUE(wheel->isCanTurntable);
+        EXPECT_TRUE(wheel->IsDailySpin());
+        EXPECT_EQ(StoredDate(), earlier) << "opening alone does not take the spin";
+        const int before = Gold();
+        Tap(wheel->BtnStart);
+        StepSeconds(3.05f);
+        EXPECT_EQ(Gold(), before + PrizeGold(wheel));
+        EXPECT_EQ(StoredDate(), Today());
+        StepSeconds(2.1f);
+        CloseWheel(wheel);
+    }
+}
+
+TEST_F(DailySpinTest, AFreeSpinLeftUntakenWaitsForTheNextOpening) {
+    GoldWheel();
+    Build();
+    StartView* menu = Open<StartView>("StartView");
+    TurntableView* wheel = OpenFromMenu(menu);
+    ASSERT_NE(wheel, nullptr);
+    // The close button only shows after a spin; the wheel is closed another way.
+    wheel->ToCloseMenu();
+    EXPECT_EQ(StoredDate(), "absent");
+    wheel = OpenFromMenu(menu);
+    EXPECT_TRUE(wheel->isCanTurntable);
+    EXPECT_TRUE(wheel->IsDailySpin());
+}
+
+TEST_F(DailySpinTest, TheScoreViewsWheelAndOtherOpeningsKeepTheirSpin) {
+    GoldWheel();
+    Build();
+    Engine::PlayerPrefs::SetString("Turntable_FreeSpinDate_", Today());  // the menu's spin is taken
+    TurntableView* wheel = OpenWheel();  // as the score view's offer and the debug key open it
+    EXPECT_TRUE(wheel->isCanTurntable);
+    EXPECT_FALSE(wheel->IsDailySpin());
+    SpinAndStop(wheel);
+    EXPECT_EQ(Gold(), StartGold + PrizeGold(wheel));
+    EXPECT_EQ(StoredDate(), Today());
+}
+
+TEST(DailySpinDate, LocalCalendarDates) {
+    std::tm noon{};
+    noon.tm_year = 2024 - 1900;
+    noon.tm_mon = 1;
+    noon.tm_mday = 29;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const std::time_t leapDay = std::mktime(&noon);
+    EXPECT_EQ(TurntableView::LocalDate(leapDay), "2024-02-29");
+    EXPECT_EQ(TurntableView::LocalDate(leapDay + 24 * 3600), "2024-03-01");
+    EXPECT_EQ(TurntableView::LocalDate(leapDay - 11 * 3600), "2024-02-29") << "one in the morning, local time";
 }
 
 TEST_F(TurntableViewTest, ThePromotionBarIsHiddenWhileTheWheelIsShown) {
