@@ -13,6 +13,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventNameList.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameContext.h"
 #include "game/core/GameManager.h"
 #include "game/data/AssetsMgr.h"
 #include "game/data/CommonTools.h"
@@ -68,10 +69,7 @@ std::string_view GameStateName(GameState state) {
     return "Unknown";
 }
 
-GameControl::ResultViews& GameControl::ResultViewHooks() {
-    static ResultViews views;
-    return views;
-}
+GameControl::ResultViews& GameControl::ResultViewHooks() { return GameContext::Current().resultViews; }
 
 void GameControl::SetStarNum(int value) {
     starNum = value;

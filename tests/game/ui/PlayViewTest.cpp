@@ -19,6 +19,7 @@
 #include "game/data/PlayerPrefsTools.h"
 #include "game/data/ResourceManager.h"
 #include "game/liquid/LiquidHooks.h"
+#include "support/NewRun.h"
 
 using namespace Game;
 using Engine::Vector2;
@@ -215,6 +216,7 @@ TEST_F(PlayViewTest, OpeningCountsPlaysShowsThePenAndRunsTheTransition) {
     };
     for (const Case c : {Case{1, 0}, Case{2, 2}}) {
         SCOPED_TRACE("highest passed level " + std::to_string(c.maxUnLock));
+        const TestSupport::NewRun run(scene);  // each case is a start of the game
         Engine::PlayerPrefs::DeleteAll();
         Engine::PlayerPrefs::SetInt(PlayerPrefsTools::MaxUnLockLevel, c.maxUnLock);
         OpenWithLimits();
@@ -238,8 +240,6 @@ TEST_F(PlayViewTest, OpeningCountsPlaysShowsThePenAndRunsTheTransition) {
         EXPECT_EQ(p.x, static_cast<float>(static_cast<int>(p.x)));
         Seconds(view->tsMask->delay + view->tsMask->duration + 2 * Dt);
         EXPECT_FALSE(view->mask->ActiveSelf());
-        scene.UnloadAll(false);
-        FlowTests::ResetGameGlobals();
     }
 }
 
@@ -272,6 +272,7 @@ TEST_F(PlayViewTest, TheEndOfALevelDisablesTheButtonsAndRefusesALateHint) {
 TEST_F(PlayViewTest, TheRecordButtonExistsOnlyInRecordingRuns) {
     for (const bool record : {false, true}) {
         SCOPED_TRACE(record ? "recording" : "normal run");
+        const TestSupport::NewRun run(scene);  // each case is a run started with or without the switch
         DrawLineManager::SetRecordHints(record);
         OpenWithLimits();
         EXPECT_EQ(view->btnSavePromptLine->gameObject()->ActiveSelf(), record);
@@ -279,8 +280,6 @@ TEST_F(PlayViewTest, TheRecordButtonExistsOnlyInRecordingRuns) {
         view->ToCloseMenu();
         ui->OpenUI("PlayView", GameConfigs::ResourcesPath_UI);
         EXPECT_EQ(view->btnSavePromptLine->gameObject()->ActiveSelf(), record);
-        scene.UnloadAll(false);
-        FlowTests::ResetGameGlobals();
     }
 }
 
