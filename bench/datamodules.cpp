@@ -1,5 +1,5 @@
 // Data modules: a cold start of the data layer, as at game start-up. Each iteration
-// builds a fresh DataModuleManager over the shipped tables (so every table file is read
+// builds a fresh game context and in it a fresh DataModuleManager over the shipped tables (so every table file is read
 // and parsed again), builds the four modules over a real SQLite preference store, and
 // reads the three tables that load later (wheel, video prizes), so all six shipped
 // tables are loaded.
@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
+#include "game/core/GameContext.h"
 #include "game/data/DataModuleManager.h"
 #include "game/data/ItemTempDataModule.h"
 #include "game/data/LevelDataModule.h"
@@ -41,9 +42,10 @@ public:
     std::filesystem::path path;
 };
 
-// Builds everything once; returns the number of rows the modules and tables hold.
+// Builds everything once in a new game context, as a new start of the game does; returns
+// the number of rows the modules and tables hold.
 std::size_t ColdStart() {
-    DataModuleManager::DestroyInstance();
+    Game::ContextScope run;
     auto& manager = DataModuleManager::Instance();
     manager.RegisterDataModule();
     std::size_t rows = manager.GetDataModule<LevelDataModule>()->listData.size() +
@@ -77,7 +79,6 @@ void BM_ColdStartFreshInstall(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
     Engine::PlayerPrefs::Close();
-    DataModuleManager::DestroyInstance();
     if (rows == 0) state.SkipWithError("no shipped tables under the resource root; build the resources first");
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -87,18 +88,20 @@ void BM_ColdStartReturningPlayer(benchmark::State& state) {
     Prepare();
     BenchFolder folder;
     Engine::PlayerPrefs::Open(folder.path / "prefs.sqlite");
-    // An earlier start with a few levels won and an item bought.
-    ColdStart();
-    auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>();
-    for (int level = 1; level <= 5; ++level) levels->OnLevelPassed(level, 1 + level % 3);
-    levels->SetNowSelectLevel(6);
+    {
+        // An earlier start with a few levels won.
+        Game::ContextScope earlier;
+        DataModuleManager::Instance().RegisterDataModule();
+        auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>();
+        for (int level = 1; level <= 5; ++level) levels->OnLevelPassed(level, 1 + level % 3);
+        levels->SetNowSelectLevel(6);
+    }
     std::size_t rows = 0;
     for (auto _ : state) {
         rows = ColdStart();
         benchmark::DoNotOptimize(rows);
     }
     Engine::PlayerPrefs::Close();
-    DataModuleManager::DestroyInstance();
     if (rows == 0) state.SkipWithError("no shipped tables under the resource root; build the resources first");
     state.counters["rows"] = static_cast<double>(rows);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameContext.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct GoldLabel {
 constexpr int handlerCount = 10;
 
 void BM_InvokeTrigger10BoundHandlers(benchmark::State& state) {
+    Game::ContextScope context;
     EventDispatcher& bus = EventDispatcher::Instance();
     const std::string name = "Bench_GoldChange_Bound";
     std::array<GoldLabel, handlerCount> labels{};
@@ -36,6 +38,7 @@ void BM_InvokeTrigger10BoundHandlers(benchmark::State& state) {
 BENCHMARK(BM_InvokeTrigger10BoundHandlers);
 
 void BM_InvokeTrigger10LambdaHandlers(benchmark::State& state) {
+    Game::ContextScope context;
     EventDispatcher& bus = EventDispatcher::Instance();
     const std::string name = "Bench_GoldChange_Lambda";
     std::array<long long, handlerCount> shown{};
@@ -57,6 +60,7 @@ BENCHMARK(BM_InvokeTrigger10LambdaHandlers);
 
 // A name nobody listens to: the lookup alone.
 void BM_InvokeTriggerNoListener(benchmark::State& state) {
+    Game::ContextScope context;
     EventDispatcher& bus = EventDispatcher::Instance();
     const std::string name = "Bench_Nobody";
     int gold = 0;

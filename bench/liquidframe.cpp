@@ -44,6 +44,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderPipeline.h"
+#include "game/core/GameContext.h"
 #include "game/data/CommonTools.h"
 #include "game/level/ObsCup.h"
 #include "game/liquid/DrawLineManager.h"
@@ -69,7 +70,8 @@ double Median(std::vector<double> v) {
     return (*mid + *std::max_element(v.begin(), mid)) / 2.0;
 }
 
-// The game-wide settings a benchmark changes, restored afterwards.
+// The game-wide settings a benchmark changes, restored afterwards, and a game context of
+// its own.
 class SettingsScope {
 public:
     SettingsScope(Vector2 gravity, int velocityIterations, int positionIterations)
@@ -83,7 +85,6 @@ public:
         Physics2D::SetPositionIterations(positionIterations);
         Resources::SetRoot(INKBLOOM_BENCH_RESOURCE_ROOT);
         Game::CommonTools::SeedRandom(300);
-        Game::LiquidHooks::Reset();
         // The judge acts while the attempt flows; nothing here ever wins it.
         Game::LiquidHooks::Instance().gameState = [] { return Game::GameState::Flowing; };
     }
@@ -93,12 +94,12 @@ public:
         Physics2D::SetPositionIterations(position);
         Time::fixedDeltaTime = step;
         Resources::SetRoot(root);
-        Game::LiquidHooks::Reset();
     }
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
 
 private:
+    Game::ContextScope context;  // first: the scenes of the benchmark go before it
     Vector2 gravity;
     int velocity, position;
     float step;

@@ -18,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LoopListView.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameContext.h"
 #include "game/ui/MediatorMgr.h"
 #include "game/ui/SampleView.h"
 #include "game/ui/UIManager.h"
@@ -66,6 +67,7 @@ public:
         return true;
     }
 
+    Game::ContextScope gameContext;  // before the scene, so it outlives the scene's objects
     Scene scene;
     bool opened = false;
     Game::SampleView* view = nullptr;

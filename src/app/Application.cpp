@@ -23,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderPipeline.h"
+#include "game/core/GameContext.h"
 
 #ifndef INKBLOOM_DEFAULT_ASSETS
 #define INKBLOOM_DEFAULT_ASSETS "assets"
@@ -76,6 +77,10 @@ bool LoadSettings(const Options& options, const std::filesystem::path& assets, s
 }  // namespace
 
 int Run(const Options& options) {
+    // The game's context for the whole run: made before anything of the game runs and
+    // torn down last, after the scene's objects (see below).
+    Game::ContextScope gameContext;
+
     const std::filesystem::path assets = ResolveAssets(options);
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec)) {
@@ -113,6 +118,11 @@ int Run(const Options& options) {
     Engine::Time::Reset();
 
     Engine::Scene& scene = Engine::Scene::Active();
+    // On every way out the scene's objects go before the game context they use.
+    struct SceneUnload {
+        Engine::Scene& scene;
+        ~SceneUnload() { scene.UnloadAll(false); }
+    } unloadBeforeContext{scene};
     if (!SetUpScene(scene, options, error)) {
         Engine::Display::Shutdown();
         return Fail(error, 2);

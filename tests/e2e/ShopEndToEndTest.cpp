@@ -71,28 +71,16 @@ protected:
         Engine::Template::ClearCache();
         EXPECT_TRUE(Engine::Display::Init(true, kWidth, kHeight));
         Engine::Input::SetScreenSize(kWidth, kHeight);
-        ResetGame();
     }
     ~ShopEndToEnd() override {
         EndScene();
-        ResetGame();
         Engine::Display::Shutdown();
         Engine::Resources::SetRoot(savedRoot);
     }
-    // The scene goes away as at the end of a run. Views are closed first: a quitting
-    // view keeps its subscriptions (the process is ending), which would outlive it in
-    // the next test of this process.
+    // The scene goes away as at the end of a run, the views closed first.
     void EndScene() {
         if (UIManager::HasInstance()) UIManager::Instance()->CloseAll();
         scene.UnloadAll(false);
-    }
-    static void ResetGame() {
-        MediatorMgr::DestroyInstance();
-        UIManager::SetInstance(nullptr);
-        DataModuleManager::DestroyInstance();
-        GameManager::DestroyInstance();
-        GameApp::Steps() = {};
-        GameApp::ResetAdaptation();
     }
 
     void StepSeconds(float seconds) { StepFrames(static_cast<int>(std::ceil(seconds * 60.0f)) + 1); }

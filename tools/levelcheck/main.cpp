@@ -26,6 +26,7 @@
 #include "engine/Resources.h"
 #include "game/data/LocalModels/LocalModelManager.h"
 #include "game/core/GameApp.h"
+#include "game/core/GameContext.h"
 #include "game/level/JsonLinesPrompt.h"
 #include "game/liquid/DrawLineManager.h"
 
@@ -43,7 +44,7 @@ constexpr int kFramesBetweenStrokes = 20;
 // one: the offset is a share of the screen height, i.e. of the view's 2 x half-height.
 float FingerOffsetWorld() {
     const Game::DrawLineManager defaults;
-    return defaults.offsetPiexl / Game::DrawLineManager::ReferenceScreenHeight * 2.0f * Game::GameApp::orthographicSize;
+    return defaults.offsetPiexl / Game::DrawLineManager::ReferenceScreenHeight * 2.0f * Game::GameApp::orthographicSize();
 }
 
 struct Options {
@@ -160,6 +161,9 @@ void Reap(LevelRun& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The checker reads the game's tables and layout in-process (the levels themselves
+    // run in child processes, each with its own).
+    Game::ContextScope context;
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "game/ads/SDKManager.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 
@@ -9,7 +10,10 @@ INKBLOOM_REGISTER_COMPONENT(FlurryTools, nullptr);
 
 void FlurryTools::Awake() { instance = this; }
 
+const Engine::JavaObjectPtr& FlurryTools::mActivity() { return GameContext::Current().flurryActivity; }
+
 void FlurryTools::Start() {
+    Engine::JavaObjectPtr& activity = GameContext::Current().flurryActivity;
     if (!activity) activity = Engine::JavaBridge::Get().CurrentActivity();
 }
 

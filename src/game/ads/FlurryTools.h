@@ -13,8 +13,8 @@ class FlurryTools : public Engine::Component {
 public:
     // The last one created (there is no duplicate check).
     static FlurryTools* m_instance() { return instance.Get(); }
-    // The app's activity, fetched once when the first FlurryTools starts.
-    static const Engine::JavaObjectPtr& mActivity() { return activity; }
+    // The app's activity, fetched once when the first FlurryTools of the game context starts.
+    static const Engine::JavaObjectPtr& mActivity();
 
     void Awake() override;
     void Start() override;
@@ -29,7 +29,6 @@ public:
 
 private:
     static inline Engine::Ref<FlurryTools> instance;
-    static inline Engine::JavaObjectPtr activity;
 };
 
 }  // namespace Game

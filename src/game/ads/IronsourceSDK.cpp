@@ -7,6 +7,7 @@
 #include "engine/Settings.h"
 #include "engine/platform/IronSource.h"
 #include "game/ads/NimbrookAdManager.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 namespace {
@@ -32,8 +33,11 @@ void IronsourceSDK::Awake() {
     gameObject()->SetSurvivesSceneChange(true);
 }
 
+bool& IronsourceSDK::isActive() { return GameContext::Current().ironSource.isActive; }
+std::string& IronsourceSDK::appKey() { return GameContext::Current().ironSource.appKey; }
+
 void IronsourceSDK::Start() {
-    if (!isActive) return;
+    if (!isActive()) return;
     Debug("start");
     Engine::IronSourceConfig::Instance().setClientSideCallbacks(true);
     auto& agent = IronSource::Agent();
@@ -43,12 +47,12 @@ void IronsourceSDK::Start() {
     Debug("plug-in version: " + agent.pluginVersion());
     RegisterEvents();
     Debug("initialising the ad network");
-    appKey = Engine::Settings::GetString("ads.appKey");
-    agent.init(appKey);
+    appKey() = Engine::Settings::GetString("ads.appKey");
+    agent.init(appKey());
 }
 
 void IronsourceSDK::OnApplicationPause(bool isPaused) {
-    if (!isActive) return;
+    if (!isActive()) return;
     Debug(std::string("application paused: ") + (isPaused ? "true" : "false"));
     IronSource::Agent().onApplicationPause(isPaused);
 }
@@ -71,16 +75,16 @@ void IronsourceSDK::RegisterEvents() {
 
     add(IronSourceEvents::onBannerAdLoadedEvent, [] {
         Debug("BannerAdLoadedEvent");
-        NimbrookAdManager::adBanner.FuncOnLoad();
+        NimbrookAdManager::adBanner().FuncOnLoad();
     });
     add(IronSourceEvents::onBannerAdLoadFailedEvent, [](IronSourceError error) {
         Debug("BannerAdLoadFailedEvent, code: " + std::to_string(error.getCode()) +
               ", description : " + error.getDescription());
-        NimbrookAdManager::adBanner.FuncOnLoadFail(error.ToString());
+        NimbrookAdManager::adBanner().FuncOnLoadFail(error.ToString());
     });
     add(IronSourceEvents::onBannerAdClickedEvent, [] {
         Debug("BannerAdClickedEvent");
-        NimbrookAdManager::adBanner.FuncOnClick();
+        NimbrookAdManager::adBanner().FuncOnClick();
     });
     add(IronSourceEvents::onBannerAdScreenPresentedEvent, [] { Debug("BannerAdScreenPresentedEvent"); });
     add(IronSourceEvents::onBannerAdScreenDismissedEvent, [] { Debug("BannerAdScreenDismissedEvent"); });
@@ -93,12 +97,12 @@ void IronsourceSDK::RegisterEvents() {
     add(IronSourceEvents::onInterstitialAdLoadFailedEvent, [this](IronSourceError error) {
         isLoadingInter = false;
         Debug("InterstitialAdLoadFailedEvent = " + error.ToString());
-        NimbrookAdManager::adInterstitial.FuncOnLoadFail(error.ToString());
+        NimbrookAdManager::adInterstitial().FuncOnLoadFail(error.ToString());
     });
     add(IronSourceEvents::onInterstitialAdShowSucceededEvent, [this] {
         isLoadingInter = false;
         Debug("InterstitialAdShowSucceededEvent");
-        NimbrookAdManager::adInterstitial.FuncOnShow();
+        NimbrookAdManager::adInterstitial().FuncOnShow();
     });
     add(IronSourceEvents::onInterstitialAdShowFailedEvent, [this](IronSourceError) {
         isLoadingInter = false;
@@ -107,7 +111,7 @@ void IronsourceSDK::RegisterEvents() {
     add(IronSourceEvents::onInterstitialAdClickedEvent, [this] {
         isLoadingInter = false;
         Debug("InterstitialAdClickedEvent");
-        NimbrookAdManager::adInterstitial.FuncOnClick();
+        NimbrookAdManager::adInterstitial().FuncOnClick();
     });
     add(IronSourceEvents::onInterstitialAdOpenedEvent, [this] {
         isLoadingInter = false;
@@ -116,37 +120,37 @@ void IronsourceSDK::RegisterEvents() {
     add(IronSourceEvents::onInterstitialAdClosedEvent, [this] {
         isLoadingInter = false;
         Debug("InterstitialAdClosedEvent");
-        NimbrookAdManager::adInterstitial.FuncOnClose();
+        NimbrookAdManager::adInterstitial().FuncOnClose();
     });
 
-    add(IronSourceEvents::onRewardedVideoAdOpenedEvent, [] { NimbrookAdManager::adVideo.FuncOnShow(); });
-    add(IronSourceEvents::onRewardedVideoAdClosedEvent, [] { NimbrookAdManager::adVideo.FuncOnClose(); });
+    add(IronSourceEvents::onRewardedVideoAdOpenedEvent, [] { NimbrookAdManager::adVideo().FuncOnShow(); });
+    add(IronSourceEvents::onRewardedVideoAdClosedEvent, [] { NimbrookAdManager::adVideo().FuncOnClose(); });
     add(IronSourceEvents::onRewardedVideoAvailabilityChangedEvent, [](bool) {});
     add(IronSourceEvents::onRewardedVideoAdStartedEvent, [] {});
     add(IronSourceEvents::onRewardedVideoAdEndedEvent, [] {});
     add(IronSourceEvents::onRewardedVideoAdRewardedEvent,
-        [](IronSourcePlacement) { NimbrookAdManager::adVideo.FuncOnReward(); });
+        [](IronSourcePlacement) { NimbrookAdManager::adVideo().FuncOnReward(); });
     add(IronSourceEvents::onRewardedVideoAdShowFailedEvent, [](IronSourceError) {});
     add(IronSourceEvents::onRewardedVideoAdClickedEvent,
-        [](IronSourcePlacement) { NimbrookAdManager::adVideo.FuncOnClick(); });
+        [](IronSourcePlacement) { NimbrookAdManager::adVideo().FuncOnClick(); });
 }
 
 void IronsourceSDK::LoadInterstitial() {
-    if (!isActive || isLoadingInter || IsReadyInterstitial()) return;
+    if (!isActive() || isLoadingInter || IsReadyInterstitial()) return;
     isLoadingInter = true;
     IronSource::Agent().loadInterstitial();
 }
 
-bool IronsourceSDK::IsReadyInterstitial() { return isActive && IronSource::Agent().isInterstitialReady(); }
+bool IronsourceSDK::IsReadyInterstitial() { return isActive() && IronSource::Agent().isInterstitialReady(); }
 
 void IronsourceSDK::ShowInterstitial() {
-    if (isActive && IsReadyInterstitial()) IronSource::Agent().showInterstitial();
+    if (isActive() && IsReadyInterstitial()) IronSource::Agent().showInterstitial();
 }
 
-bool IronsourceSDK::IsReadyVideo() { return isActive && IronSource::Agent().isRewardedVideoAvailable(); }
+bool IronsourceSDK::IsReadyVideo() { return isActive() && IronSource::Agent().isRewardedVideoAvailable(); }
 
 void IronsourceSDK::ShowVideo() {
-    if (isActive && IsReadyVideo()) IronSource::Agent().showRewardedVideo();
+    if (isActive() && IsReadyVideo()) IronSource::Agent().showRewardedVideo();
 }
 
 void IronsourceSDK::LoadBanner() {

@@ -17,10 +17,15 @@ public:
     // The live adapter, or nullptr.
     static IronsourceSDK* Instance() { return instance.Get(); }
 
+    // The adapter's two class-wide values, held by the game context.
+    struct Switches {
+        bool isActive = true;
+        std::string appKey;
+    };
     // Off: every operation is skipped and readiness reads false (the banner calls still go through).
-    static inline bool isActive = true;
+    static bool& isActive();
     // The network's application key, taken from the setting "ads.appKey" at start.
-    static inline std::string appKey;
+    static std::string& appKey();
 
     // An interstitial load asked for by this adapter is outstanding.
     bool isLoadingInter = false;

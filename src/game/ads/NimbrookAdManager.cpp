@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "game/ads/IronsourceSDK.h"
+#include "game/core/GameContext.h"
 
 namespace Zelko::Library {
 namespace {
@@ -13,6 +14,10 @@ Game::IronsourceSDK* Adapter(const char* operation) {
     return adapter;
 }
 }  // namespace
+
+Game::ADAction& NimbrookAdManager::adVideo() { return Game::GameContext::Current().adHolders.adVideo; }
+Game::ADAction& NimbrookAdManager::adInterstitial() { return Game::GameContext::Current().adHolders.adInterstitial; }
+Game::ADAction& NimbrookAdManager::adBanner() { return Game::GameContext::Current().adHolders.adBanner; }
 
 void NimbrookAdManager::Init() {}
 void NimbrookAdManager::checkSDKInit() {}
@@ -57,22 +62,22 @@ void NimbrookAdManager::HideBannerAd() {
 }
 
 void NimbrookAdManager::SetShowInterstitialAdListener(Action onAdShowed, Action onAdClicked, Action onAdClosed) {
-    adInterstitial.onShow = std::move(onAdShowed);
-    adInterstitial.onClick = std::move(onAdClicked);
-    adInterstitial.onClose = std::move(onAdClosed);
+    adInterstitial().onShow = std::move(onAdShowed);
+    adInterstitial().onClick = std::move(onAdClicked);
+    adInterstitial().onClose = std::move(onAdClosed);
 }
 
 void NimbrookAdManager::SetShowRewardAdListener(Action onAdShowed, Action onAdClicked, Action onAdClosed,
                                                 Action onAdReward) {
-    adVideo.onShow = std::move(onAdShowed);
-    adVideo.onClick = std::move(onAdClicked);
-    adVideo.onClose = std::move(onAdClosed);
-    adVideo.onReward = std::move(onAdReward);
+    adVideo().onShow = std::move(onAdShowed);
+    adVideo().onClick = std::move(onAdClicked);
+    adVideo().onClose = std::move(onAdClosed);
+    adVideo().onReward = std::move(onAdReward);
 }
 
 void NimbrookAdManager::SetLoadBannerAdListener(Action onSuccess, std::function<void(const std::string&)> onFail) {
-    adBanner.onLoad = std::move(onSuccess);
-    adBanner.onLoadFail = std::move(onFail);
+    adBanner().onLoad = std::move(onSuccess);
+    adBanner().onLoadFail = std::move(onFail);
 }
 
 }  // namespace Zelko::Library

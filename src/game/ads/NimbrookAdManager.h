@@ -1,7 +1,7 @@
 // The ad router: a small, network-neutral set of ad operations, each handed to the
 // ironSource adapter, and the three callback holders through which results come back.
 // Setting a listener replaces that holder's callbacks (the fields it names); the
-// holders live for the whole run.
+// holders are the game context's, so they live for the whole run.
 #pragma once
 
 #include <functional>
@@ -15,9 +15,16 @@ class NimbrookAdManager {
 public:
     using Action = std::function<void()>;
 
-    static inline Game::ADAction adVideo;
-    static inline Game::ADAction adInterstitial;
-    static inline Game::ADAction adBanner;
+    // The three holders of one game context.
+    struct Holders {
+        Game::ADAction adVideo;
+        Game::ADAction adInterstitial;
+        Game::ADAction adBanner;
+    };
+    // The current game context's holders.
+    static Game::ADAction& adVideo();
+    static Game::ADAction& adInterstitial();
+    static Game::ADAction& adBanner();
 
     static void Init();
     static void checkSDKInit();

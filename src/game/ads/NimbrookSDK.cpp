@@ -1,15 +1,15 @@
 #include "game/ads/NimbrookSDK.h"
 
 #include "game/ads/NimbrookAdManager.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 
-NimbrookSDKCore& NimbrookSDK::mCore() {
-    static NimbrookSDKCore core;
-    return core;
-}
+NimbrookSDKCore& NimbrookSDK::mCore() { return GameContext::Current().nimbrookSdk.core; }
+bool NimbrookSDK::Inited() { return GameContext::Current().nimbrookSdk.inited; }
 
 void NimbrookSDK::Init() {
+    bool& inited = GameContext::Current().nimbrookSdk.inited;
     if (inited) return;
     inited = true;
     mCore().Init();

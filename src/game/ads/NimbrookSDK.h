@@ -101,9 +101,13 @@ public:
     static constexpr const char* TRKEX_OPERATION_URL_STRING = "url_s";
     static constexpr const char* TRKEX_OPERATION_RESULT_CODE_STRING = "result_code_s";
 
-    // The core, made on first use and kept for the run.
+    // The facade's class-wide values, held by the game context (so kept for the run).
+    struct State {
+        bool inited = false;  // Init ran
+        NimbrookSDKCore core;
+    };
     static NimbrookSDKCore& mCore();
-    static bool Inited() { return inited; }
+    static bool Inited();
 
     // Once per run: the core's initialisation, then the ad router's.
     static void Init();
@@ -182,12 +186,8 @@ public:
     static void EvokeGameCenter(int index);
     static void SetStatusCollector(std::function<void(int)> collector);
 
-    // A new run (tests): Init may run again.
-    static void ResetInited() { inited = false; }
-
 private:
     static void InitAD();
-    static inline bool inited = false;
 };
 
 }  // namespace Game

@@ -10,6 +10,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventNameList.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameContext.h"
 #include "game/core/GameTypes.h"
 
 namespace Game {
@@ -61,12 +62,12 @@ Engine::Coroutine SDKManager::YieldLoadVideo() {
 
 // --- hooks ---
 
-void SDKManager::SetToastHook(std::function<void(const std::string&)> hook) { toastHook = std::move(hook); }
-void SDKManager::SetInterstitialClosedHook(std::function<void()> hook) { interstitialClosedHook = std::move(hook); }
-void SDKManager::SetSelectedLevelHook(std::function<int()> hook) { selectedLevelHook = std::move(hook); }
+void SDKManager::SetToastHook(std::function<void(const std::string&)> hook) { GameContext::Current().sdkHooks.toast = std::move(hook); }
+void SDKManager::SetInterstitialClosedHook(std::function<void()> hook) { GameContext::Current().sdkHooks.interstitialClosed = std::move(hook); }
+void SDKManager::SetSelectedLevelHook(std::function<int()> hook) { GameContext::Current().sdkHooks.selectedLevel = std::move(hook); }
 
 int SDKManager::SelectedLevel() {
-    if (selectedLevelHook) return selectedLevelHook();
+    if (const auto& hook = GameContext::Current().sdkHooks.selectedLevel) return hook();
     Engine::Log::Info("SDKManager: no level module is installed; the ad-operation record carries level 0");
     return 0;
 }
@@ -74,7 +75,7 @@ int SDKManager::SelectedLevel() {
 // --- ads ---
 
 void SDKManager::LoadInterstitialAd() {
-    if (GameConfigs::isActiveInterial) NimbrookAdManager::LoadInterstitialAd();
+    if (GameConfigs::isActiveInterial()) NimbrookAdManager::LoadInterstitialAd();
 }
 
 void SDKManager::LoadRewardAd() { NimbrookAdManager::LoadRewardAd(); }
@@ -89,7 +90,7 @@ void SDKManager::RecordAdOperation(bool ready, ADVType kind) {
 }
 
 void SDKManager::ShowInterstitialAd() {
-    if (!GameConfigs::isActiveInterial) return;
+    if (!GameConfigs::isActiveInterial()) return;
     const bool ready = NimbrookAdManager::IsInterstitialAdReady();
     LogByFlurry(BuryingPointList::Show_interstitial_request);
     LogClickTRK(TRKPoint::Show_interstitial_request);
@@ -111,8 +112,8 @@ void SDKManager::ShowInterstitialAd() {
         [] { NimbrookSDK::OnInterstitialClick(""); },
         [self] {
             if (self) self->LoadInterstitialAd();
-            if (interstitialClosedHook) {
-                interstitialClosedHook();
+            if (const auto& closed = GameContext::Current().sdkHooks.interstitialClosed) {
+                closed();
             } else {
                 Engine::Log::Info(
                     "SDKManager: interstitial closed; no flow manager is installed to reset \"GameTimes_Intersti\"");
@@ -146,8 +147,8 @@ bool SDKManager::ShowRewardAd(TRKPoints::ADTrigger, bool) {
         NimbrookAdManager::ShowRewardAd();
         return true;
     }
-    if (toastHook) {
-        toastHook(GameConfigs::Tips_NoneVideo);
+    if (const auto& toast = GameContext::Current().sdkHooks.toast) {
+        toast(GameConfigs::Tips_NoneVideo);
     } else {
         Engine::Log::Info("SDKManager: no toast overlay is installed to show \"" + GameConfigs::Tips_NoneVideo + "\"");
     }
@@ -157,7 +158,7 @@ bool SDKManager::ShowRewardAd(TRKPoints::ADTrigger, bool) {
 }
 
 void SDKManager::LoadBannerAd() {
-    if (!GameConfigs::isActiveBanner) return;
+    if (!GameConfigs::isActiveBanner()) return;
     NimbrookSDK::OnBannerRequest("", isBannerReady);
     if (isBannerReady) {
         ShowBannerAD();
@@ -175,7 +176,7 @@ void SDKManager::LoadBannerAd() {
 }
 
 void SDKManager::ShowBannerAD() {
-    if (!GameConfigs::isActiveBanner) return;
+    if (!GameConfigs::isActiveBanner()) return;
     if (isCanShowBanner) {
         NimbrookAdManager::ShowBannerAd(BannerAdPosition::BOTTOM);
     } else {

@@ -79,7 +79,15 @@ public:
     void LogGdprAgree();
     void ShowSDKLog(const std::string& eventKey, const std::string& eventValue);
 
-    // --- hooks to the rest of the game ---
+    // --- hooks to the rest of the game (held by the game context) ---
+    struct Hooks {
+        // Shows a toast ("No video at this time").
+        std::function<void(const std::string&)> toast;
+        // Resets the flow manager's interstitial play counter.
+        std::function<void()> interstitialClosed;
+        // The level module's selected level, for the ad-operation record.
+        std::function<int()> selectedLevel;
+    };
     static void SetToastHook(std::function<void(const std::string&)> hook);
     static void SetInterstitialClosedHook(std::function<void()> hook);
     static void SetSelectedLevelHook(std::function<int()> hook);
@@ -93,9 +101,6 @@ private:
 
     bool isBannerReady = false;
     static inline Engine::Ref<SDKManager> instance;
-    static inline std::function<void(const std::string&)> toastHook;
-    static inline std::function<void()> interstitialClosedHook;
-    static inline std::function<int()> selectedLevelHook;
 };
 
 }  // namespace Game

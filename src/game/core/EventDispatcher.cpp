@@ -6,13 +6,11 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 
-EventDispatcher& EventDispatcher::Instance() {
-    static EventDispatcher instance;
-    return instance;
-}
+EventDispatcher& EventDispatcher::Instance() { return GameContext::Current().events; }
 
 EventDispatcher::EventDispatcher() {
     eventList[RSEventType::eUIEvent];

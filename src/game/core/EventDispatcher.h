@@ -37,7 +37,8 @@ public:
     using NameMap = std::unordered_map<std::string, ChainPtr, NameHash, std::equal_to<>>;
     using EventList = std::map<RSEventType, NameMap>;
 
-    // The one dispatcher, created on first use.
+    // The current game context's dispatcher: one per context, so a listener added in
+    // one run (or test) is never called in another.
     static EventDispatcher& Instance();
 
     // Logs every publish ("DispatchEvent Success:" / "DispatchEvent Failed:" + name).
@@ -83,6 +84,7 @@ public:
     std::size_t ListenerCount(RSEventType eventType, std::string_view eventName) const;
 
 private:
+    friend class GameContext;  // the only owner of dispatchers
     EventDispatcher();
 
     NameMap& Names(RSEventType eventType);

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 namespace {
@@ -20,24 +21,22 @@ INKBLOOM_REGISTER_COMPONENT(GameApp, nullptr);
 
 bool GameApp::DebugKeyDown() { return Engine::Input::GetKeyDown(Engine::KeyCode::D); }
 
-GameApp::StartupSteps& GameApp::Steps() {
-    static StartupSteps steps;
-    return steps;
-}
+GameApp::StartupSteps& GameApp::Steps() { return GameContext::Current().startupSteps; }
+
+Engine::Vector2 GameApp::referenceResolution() { return GameContext::Current().layout.referenceResolution; }
+float GameApp::orthographicSize() { return GameContext::Current().layout.orthographicSize; }
 
 void GameApp::AdaptScreen(int width, int height) {
     if (width <= 0 || height <= 0) return;  // no screen yet: keep the reference layout
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     if (aspect >= 0.5625f) return;
     const float a = (0.5625f - aspect) / 0.15340909f;  // 9/16 - 9/22: a = 1 at 9:22
-    referenceResolution = {referenceResolution.x, referenceResolution.y + 480.0f * a};
-    orthographicSize = 5.0f + 1.8000002f * a;
+    Layout& layout = GameContext::Current().layout;
+    layout.referenceResolution = {layout.referenceResolution.x, layout.referenceResolution.y + 480.0f * a};
+    layout.orthographicSize = 5.0f + 1.8000002f * a;
 }
 
-void GameApp::ResetAdaptation() {
-    referenceResolution = {800, 1920};
-    orthographicSize = 5;
-}
+void GameApp::ResetAdaptation() { GameContext::Current().layout = Layout{}; }
 
 void GameApp::Awake() {
     RunStep(Steps().logStartEvents, "start analytics");

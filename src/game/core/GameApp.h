@@ -13,13 +13,18 @@ namespace Game {
 
 class GameApp : public Engine::Component {
 public:
-    // Read by the view framework (canvas reference resolution) and the loading view
-    // (game camera half-height).
-    static inline Engine::Vector2 referenceResolution{800, 1920};
-    static inline float orthographicSize = 5;
+    // The layout of one run, held by the game context: read by the view framework
+    // (canvas reference resolution) and the loading view (game camera half-height).
+    struct Layout {
+        Engine::Vector2 referenceResolution{800, 1920};
+        float orthographicSize = 5;
+    };
+    static Engine::Vector2 referenceResolution();
+    static float orthographicSize();
 
     // The steps of start-up that belong to other subsystems. Each is installed by its
-    // subsystem; a step that is not installed is skipped with a log line.
+    // subsystem into the game context; a step that is not installed is skipped with a
+    // log line.
     struct StartupSteps {
         std::function<void()> logStartEvents;          // analytics: Game_Start, GameStart
         std::function<void()> registerDataModules;     // data modules and config tables
@@ -32,7 +37,7 @@ public:
     // Tall screens (narrower than 9:16) get a taller reference resolution and a larger
     // camera, linearly in the aspect ratio.
     static void AdaptScreen(int width, int height);
-    // Back to the built-in values (tests).
+    // Back to the built-in values (the UI demo lays itself out for the reference screen).
     static void ResetAdaptation();
 
     void Awake() override;

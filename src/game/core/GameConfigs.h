@@ -1,6 +1,7 @@
 // The game's constants: resource folders, line widths, toast texts, gold amounts, the
-// interstitial pacing tables and the ad switches. Only the two pacing arrays change at
-// run time (the remote settings may replace them).
+// interstitial pacing tables and the ad switches. The pacing tables change at run time
+// (the remote settings may replace them), so they and the two ad switches live in the
+// game context (Runtime) and are reached through the accessors below.
 #pragma once
 
 #include <string>
@@ -14,24 +15,30 @@ struct GameConfigs {
     static constexpr float PaintBrush_Width = 0.04f;
     static constexpr float PaintBrush_Width_PromptScale = 30.0f;
 
-    static inline std::string Tips_MaxLevel = "The new level will be released soon!";
-    static inline std::string Tips_NoneVideo = "No video at this time";
-    static inline std::string Tip_NoGold = "Not enough gold coins!";
+    static inline const std::string Tips_MaxLevel = "The new level will be released soon!";
+    static inline const std::string Tips_NoneVideo = "No video at this time";
+    static inline const std::string Tip_NoGold = "Not enough gold coins!";
 
-    static inline std::vector<int> GameLevelPoints = {5, 10};
-    static inline std::vector<int> GameTimesInteral = {1, 3, 2};
+    static constexpr int Video_GetGold = 200;
+    static constexpr int Gold_Normal = 100;
 
-    static inline int Video_GetGold = 200;
-    static inline int Gold_Normal = 100;
-    static inline bool isActiveBanner = true;
-    static inline bool isActiveInterial = true;
+    // The values of one run, held by the game context; a new context has the built-in ones.
+    struct Runtime {
+        std::vector<int> GameLevelPoints = {5, 10};
+        std::vector<int> GameTimesInteral = {1, 3, 2};
+        bool isActiveBanner = true;
+        bool isActiveInterial = true;
+    };
+    // The current context's values.
+    static std::vector<int>& GameLevelPoints();
+    static std::vector<int>& GameTimesInteral();
+    static bool& isActiveBanner();
+    static bool& isActiveInterial();
 
     // Replaces the pacing tables only when the pair keeps the rule that there is one
     // more interval than thresholds; otherwise the current tables stay. Returns whether
     // they were replaced.
     static bool ReplacePacing(const std::vector<int>& levelPoints, const std::vector<int>& timesInterval);
-    // Back to the built-in values (tests).
-    static void ResetToDefaults();
 };
 
 }  // namespace Game

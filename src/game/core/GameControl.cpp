@@ -13,6 +13,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventNameList.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameContext.h"
 #include "game/core/GameManager.h"
 #include "game/data/AssetsMgr.h"
 #include "game/data/CommonTools.h"
@@ -85,10 +86,7 @@ void GameControl::CheckTransition(GameState from, GameState to) {
                        "; the state changes all the same");
 }
 
-GameControl::ResultViews& GameControl::ResultViewHooks() {
-    static ResultViews views;
-    return views;
-}
+GameControl::ResultViews& GameControl::ResultViewHooks() { return GameContext::Current().resultViews; }
 
 void GameControl::SetStarNum(int value) {
     starNum = value;

@@ -42,8 +42,8 @@ int GameManager::GetGameTimes_Intersti() const { return PlayerPrefsTools::GetInt
 void GameManager::ClearGameTimes_Intersti() { PlayerPrefsTools::SetData(PlayerPrefsTools::GameTimesIntersti, 0); }
 
 int GameManager::IntervalFor(int maxUnLockLevel) {
-    const auto& points = GameConfigs::GameLevelPoints;
-    const auto& intervals = GameConfigs::GameTimesInteral;
+    const auto& points = GameConfigs::GameLevelPoints();
+    const auto& intervals = GameConfigs::GameTimesInteral();
     if (intervals.empty()) return -1;
     const auto band = static_cast<std::size_t>(
         std::count_if(points.begin(), points.end(), [maxUnLockLevel](int point) { return point <= maxUnLockLevel; }));

@@ -124,7 +124,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();
 
     scene.CreateGameObject("GameApp")->AddComponent<GameApp>();
-    camera->orthographicSize = GameApp::orthographicSize;  // as adapted to the screen
+    camera->orthographicSize = GameApp::orthographicSize();  // as adapted to the screen
 
     scene.CreateGameObject("MapControl")->AddComponent<MapControl>();
     scene.CreateGameObject("DrawLineManager")->AddComponent<DrawLineManager>();

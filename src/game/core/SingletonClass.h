@@ -1,8 +1,9 @@
 // Base of the plain managers (DataModuleManager, MediatorMgr, JsonControl, GameManager):
-// created on first use and kept for the whole run.
+// created on first use and kept as long as the game context (the whole run for the
+// game; one test for a test). The manager itself lives in the context's singleton store.
 #pragma once
 
-#include <memory>
+#include "game/core/SingletonStore.h"
 
 namespace Game {
 
@@ -10,17 +11,11 @@ template <class T>
 class SingletonClass {
 public:
     static T& Instance() {
-        if (!_instance) _instance.reset(new T());
-        return *_instance;
+        return SingletonStore::Current().GetOrCreate<T>([] { return new T(); });
     }
-    // Tests and tools start from a fresh manager; the game never calls this.
-    static void DestroyInstance() { _instance.reset(); }
 
 protected:
     SingletonClass() = default;
-
-private:
-    static inline std::unique_ptr<T> _instance;
 };
 
 }  // namespace Game

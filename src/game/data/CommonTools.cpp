@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 namespace {
@@ -16,16 +17,7 @@ int HexDigit(char c) {
     return -1;
 }
 
-struct Hooks {
-    std::function<void()> playButtonSound;
-    std::function<bool()> isGetAllItem;
-    bool warnedNoItemHook = false;
-};
-
-Hooks& GetHooks() {
-    static Hooks hooks;
-    return hooks;
-}
+CommonTools::Hooks& GetHooks() { return GameContext::Current().commonToolsHooks; }
 
 }  // namespace
 
@@ -81,10 +73,7 @@ int CommonTools::IndexForTicket(const std::vector<int>& weights, long long ticke
     return -1;
 }
 
-std::mt19937& CommonTools::Random() {
-    static std::mt19937 engine{std::random_device{}()};
-    return engine;
-}
+std::mt19937& CommonTools::Random() { return GameContext::Current().random; }
 
 void CommonTools::SeedRandom(std::uint32_t seed) { Random().seed(seed); }
 
@@ -95,7 +84,7 @@ void CommonTools::PlayButtonSound() {
 void CommonTools::SetPlayButtonSoundHook(std::function<void()> hook) { GetHooks().playButtonSound = std::move(hook); }
 
 bool CommonTools::IsGetAllItem() {
-    Hooks& hooks = GetHooks();
+    CommonTools::Hooks& hooks = GetHooks();
     if (hooks.isGetAllItem) return hooks.isGetAllItem();
     if (!hooks.warnedNoItemHook) {
         hooks.warnedNoItemHook = true;
@@ -105,7 +94,7 @@ bool CommonTools::IsGetAllItem() {
 }
 
 void CommonTools::SetIsGetAllItemHook(std::function<bool()> hook) {
-    Hooks& hooks = GetHooks();
+    CommonTools::Hooks& hooks = GetHooks();
     hooks.isGetAllItem = std::move(hook);
     hooks.warnedNoItemHook = false;
 }

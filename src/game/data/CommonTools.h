@@ -60,7 +60,8 @@ public:
     // The entry that wins a ticket from 0 to the weights' sum - 1; -1 for any other ticket.
     static int IndexForTicket(const std::vector<int>& weights, long long ticket);
 
-    // The game's random engine (seeded from the device at first use); tests seed it.
+    // The game's random engine, one per game context (seeded from the device when the
+    // context is made); tests seed it.
     static std::mt19937& Random();
     static void SeedRandom(std::uint32_t seed);
 
@@ -74,6 +75,13 @@ public:
     // complete) and logs a warning, once per hook change.
     static bool IsGetAllItem();
     static void SetIsGetAllItemHook(std::function<bool()> hook);
+
+    // The two hooks, held by the game context.
+    struct Hooks {
+        std::function<void()> playButtonSound;
+        std::function<bool()> isGetAllItem;
+        bool warnedNoItemHook = false;
+    };
 };
 
 }  // namespace Game

@@ -3,16 +3,12 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "game/core/GameContext.h"
 #include "game/data/PlayerPrefsTools.h"
 
 namespace Game {
 
-DataModuleHooks& DataModuleHooks::Instance() {
-    static DataModuleHooks hooks;
-    return hooks;
-}
-
-void DataModuleHooks::Reset() { Instance() = DataModuleHooks{}; }
+DataModuleHooks& DataModuleHooks::Instance() { return GameContext::Current().dataModuleHooks; }
 
 void DataModuleHooks::AddStarNum(int gain) {
     if (auto& hook = Instance().addStarNum) {

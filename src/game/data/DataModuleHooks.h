@@ -1,9 +1,11 @@
 // What the data modules tell parts of the game that sit above them: the flow
 // controller's running crown total and hint-line flag, the analytics channel and the
-// promotion ranking score. Those parts install the hooks when they start; until then a
-// call without a hook is written to the log at info level (the ranking score is then
-// stored under its key directly), so the modules work on their own and tests can watch
-// every call.
+// promotion ranking score. The hooks are a member of the game context
+// (GameContext::dataModuleHooks); the flow controller installs its two when it is
+// created (and removes them when it goes), the flow start-up (InstallFlowStartup) the
+// analytics one. Until then a call without a hook is written to the log at info level
+// (the ranking score is then stored under its key directly), so the modules work on
+// their own and tests can watch every call.
 #pragma once
 
 #include <functional>
@@ -22,9 +24,8 @@ struct DataModuleHooks {
     // The promotion container's UpdateRankingScore(score).
     std::function<void(int score)> updateRankingScore;
 
+    // The current game context's hooks.
     static DataModuleHooks& Instance();
-    // All hooks removed (tests).
-    static void Reset();
 
     // Callers use these: they route to the hook or write the fallback.
     static void AddStarNum(int gain);

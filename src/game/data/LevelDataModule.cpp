@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "game/core/GameContext.h"
 #include "game/data/DataModuleHooks.h"
 #include "game/data/PlayerPrefsTools.h"
 
@@ -23,14 +24,17 @@ bool IsReportedLevel(int level) { return level == 1 || (level <= 20 && level % 5
 LevelDataModule::LevelDataModule(LocalModels::LocalModelManager& tables)
     : list(tables.GetLevel_ItemModelInstance().GetAllElements()) {
     // The items derive their lock state from the highest passed level, so it comes first.
+    int& maxUnLockLevel = GameContext::Current().maxUnLockLevel;
     maxUnLockLevel = PlayerPrefsTools::GetInt(PlayerPrefsTools::MaxUnLockLevel, 0);
     nowSelectLevel = PlayerPrefsTools::GetInt(PlayerPrefsTools::NowSelectLevel, 0);
     listData.reserve(list.size());
     for (const auto& row : list) listData.push_back(std::make_shared<LevelDataItem>(row, maxUnLockLevel));
 }
 
+int LevelDataModule::MaxUnLockLevel() { return GameContext::Current().maxUnLockLevel; }
+
 void LevelDataModule::SetMaxUnLockLevel(int value) {
-    maxUnLockLevel = value;
+    GameContext::Current().maxUnLockLevel = value;
     PlayerPrefsTools::SetData(PlayerPrefsTools::MaxUnLockLevel, value);
     DataModuleHooks::UpdateRankingScore(value);
 }
@@ -88,7 +92,7 @@ void LevelDataModule::OnLevelPassed(int levelID, int crownCount) {
         PlayerPrefsTools::SetData(onceKey, 1);
         if (IsReportedLevel(levelID)) DataModuleHooks::FlurryLogEvent(onceKey, level, true);
     }
-    if (levelID > maxUnLockLevel) SetMaxUnLockLevel(levelID);
+    if (levelID > MaxUnLockLevel()) SetMaxUnLockLevel(levelID);
     if (item->CrownCount() == 0) DataModuleHooks::FlurryLogEvent(Level_SucceedNum, level, true);
     DataModuleHooks::FlurryLogEvent(Level_SucceedCount, level, true);
 

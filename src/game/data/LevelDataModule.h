@@ -20,8 +20,9 @@ public:
     // Loads Level_Item through the table holder and reads the saved progress.
     explicit LevelDataModule(LocalModels::LocalModelManager& tables);
 
-    // Highest level number passed so far (0 on a fresh install); shared by the class.
-    static int MaxUnLockLevel() { return maxUnLockLevel; }
+    // Highest level number passed so far (0 on a fresh install); shared by the class,
+    // held by the game context (0 until a module is built).
+    static int MaxUnLockLevel();
     // Persists "MaxUnLockLevel_" and reports the promotion ranking score.
     static void SetMaxUnLockLevel(int value);
 
@@ -62,7 +63,6 @@ private:
     // The crown event of a win with that many crowns.
     static void LogCrownEvent(int levelID, int crownCount);
 
-    static inline int maxUnLockLevel = 0;
     int nowSelectLevel = 0;
     // The last OnLevelPassed of this run: the level, its crowns before that win and the
     // crowns it was recorded with (levelID 0: none yet).

@@ -5,6 +5,7 @@
 #include "engine/Template.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Texture.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 
@@ -24,10 +25,7 @@ ResourceTraits<Engine::AudioClip>::Handle ResourceTraits<Engine::AudioClip>::Loa
     return Engine::AudioClip::Load(path);
 }
 
-ResourceManager::CacheMap& ResourceManager::Cache() {
-    static CacheMap cache;
-    return cache;
-}
+ResourceManager::CacheMap& ResourceManager::Cache() { return GameContext::Current().resourceCache; }
 
 ResourceHandle ResourceManager::Entry(std::string_view path) {
     const auto it = Cache().find(path);
@@ -37,7 +35,5 @@ ResourceHandle ResourceManager::Entry(std::string_view path) {
 bool ResourceManager::Contains(std::string_view path) { return Cache().find(path) != Cache().end(); }
 
 std::size_t ResourceManager::Count() { return Cache().size(); }
-
-void ResourceManager::Clear() { Cache().clear(); }
 
 }  // namespace Game

@@ -8,7 +8,8 @@
 // Kinds: Engine::Texture (.png), Engine::Template (.json, held const), Engine::AudioClip
 // (.wav/.ogg) and TextAsset (.json/.txt/.bytes). The cache is keyed by path alone and
 // only grows; an entry may be empty (nothing was found), and an empty entry is loaded
-// again at the next request, so a file that appears later is picked up.
+// again at the next request, so a file that appears later is picked up. The game never
+// unloads; the cache goes with its game context.
 #pragma once
 
 #include <cstddef>
@@ -104,11 +105,10 @@ public:
     static ResourceHandle Entry(std::string_view path);
     static bool Contains(std::string_view path);
     static std::size_t Count();
-    // Forgets every entry (tests; the game never unloads).
-    static void Clear();
+    // The entries, by path: held by the game context, so a new context starts empty.
+    using CacheMap = std::map<std::string, ResourceHandle, std::less<>>;
 
 private:
-    using CacheMap = std::map<std::string, ResourceHandle, std::less<>>;
     static CacheMap& Cache();
 
     template <class T>

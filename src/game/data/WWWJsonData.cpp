@@ -27,8 +27,8 @@ std::string Join(const std::vector<int>& values) {
 }  // namespace
 
 bool WWWJsonData::Apply(const JsonData& document) {
-    const std::vector<int> levelPoints = document.GameLevelPoints.value_or(GameConfigs::GameLevelPoints);
-    const std::vector<int> timesInterval = document.GameTimesInteral.value_or(GameConfigs::GameTimesInteral);
+    const std::vector<int> levelPoints = document.GameLevelPoints.value_or(GameConfigs::GameLevelPoints());
+    const std::vector<int> timesInterval = document.GameTimesInteral.value_or(GameConfigs::GameTimesInteral());
     if (!GameConfigs::ReplacePacing(levelPoints, timesInterval)) {
         Engine::Log::Info("WWWJsonData: GameLevelPoints " + Join(levelPoints) + " and GameTimesInteral " +
                           Join(timesInterval) +

@@ -1,6 +1,6 @@
 // The remote-settings fetch: when it starts, GETs the document at the settings address
 // "remoteSettings.url" and, when it is valid, replaces the interstitial pacing tables
-// (GameConfigs::GameLevelPoints and GameTimesInteral). The game never waits for it;
+// (GameConfigs::GameLevelPoints() and GameTimesInteral). The game never waits for it;
 // until it succeeds, and whenever it fails, the built-in tables apply and a log line at
 // info level says why.
 #pragma once

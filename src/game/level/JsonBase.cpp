@@ -1,15 +1,11 @@
 #include "game/level/JsonBase.h"
 
-namespace Game {
-namespace {
-std::filesystem::path& Folder() {
-    static std::filesystem::path folder = "assets";
-    return folder;
-}
-}  // namespace
+#include "game/core/GameContext.h"
 
-const std::filesystem::path& JsonBase::DataFolder() { return Folder(); }
-void JsonBase::SetDataFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
+namespace Game {
+
+const std::filesystem::path& JsonBase::DataFolder() { return GameContext::Current().jsonDataFolder; }
+void JsonBase::SetDataFolder(std::filesystem::path folder) { GameContext::Current().jsonDataFolder = std::move(folder); }
 
 std::string JsonBase::GetJsonPath() const { return DataFolder().string() + "/Json"; }
 std::string JsonBase::GetJsonFilePath() const { return GetJsonPath() + "/" + name + ".json"; }

@@ -19,7 +19,7 @@ public:
 
     // Folder of the design-time sources. Our sources sit in the asset folder of the source
     // tree (its Json/ folder holds the hint files), so the default is "assets" relative to
-    // the current folder, like the resource root's default.
+    // the current folder, like the resource root's default. Held by the game context.
     static const std::filesystem::path& DataFolder();
     static void SetDataFolder(std::filesystem::path folder);
 

@@ -1,15 +1,11 @@
 #include "game/level/LevelHooks.h"
 
 #include "engine/Log.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 
-LevelHooks& LevelHooks::Instance() {
-    static LevelHooks hooks;
-    return hooks;
-}
-
-void LevelHooks::Reset() { Instance() = LevelHooks{}; }
+LevelHooks& LevelHooks::Instance() { return GameContext::Current().levelHooks; }
 
 bool LevelHooks::IsDrawLineEnable() {
     const auto& hook = Instance().isDrawLineEnable;

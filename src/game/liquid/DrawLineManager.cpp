@@ -22,6 +22,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventNameList.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameContext.h"
 #include "game/data/AssetsMgr.h"
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
@@ -70,10 +71,12 @@ void Publish(std::string_view name, const EventData& data = {}) { EventDispatche
 }  // namespace
 
 void DrawLineManager::SetRecordHints(bool record, std::filesystem::path folder) {
-    recordHints = record;
-    recordFolder = std::move(folder);
+    GameContext::Current().hintRecording = {record, std::move(folder)};
     if (DrawLineManager* drawer = Instance.Get()) drawer->isRecordLinePoint = record;
 }
+
+bool DrawLineManager::RecordHints() { return GameContext::Current().hintRecording.record; }
+const std::filesystem::path& DrawLineManager::RecordFolder() { return GameContext::Current().hintRecording.folder; }
 
 void DrawLineManager::Awake() {
     Instance = this;
@@ -87,7 +90,7 @@ void DrawLineManager::Awake() {
     preview->SetEnabled(false);
     lineRenderer = preview;
     // Recording hint files is a design-time tool: off unless the game was started for it.
-    isRecordLinePoint = recordHints;
+    isRecordLinePoint = RecordHints();
     LevelHooks::Instance().isDrawLineEnable = [] {
         DrawLineManager* drawer = Instance.Get();
         return drawer && drawer->IsDrawLineEnable();
@@ -438,9 +441,9 @@ void DrawLineManager::SavePromptLineData() {
         document.AddLine(points);
     }
     // The name is a number, so the file name cannot leave the folder.
-    const std::filesystem::path file = recordFolder.empty()
-                                           ? std::filesystem::path(document.GetJsonFilePath())
-                                           : recordFolder / ("Line" + document.name + ".json");
+    const std::filesystem::path& folder = RecordFolder();
+    const std::filesystem::path file = folder.empty() ? std::filesystem::path(document.GetJsonFilePath())
+                                                      : folder / ("Line" + document.name + ".json");
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     // Written beside the target and renamed, so a failed write leaves the old file.

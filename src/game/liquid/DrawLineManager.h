@@ -73,9 +73,14 @@ public:
     // Off in every normal run. With the --record-hints switch the game passes true and a
     // folder: the play view then shows its record button and SavePromptLineData writes
     // "Line<map>.json" there (the asset folder's Json/LinePrompt when the folder is empty).
+    // The choice is the run's, held by the game context.
+    struct HintRecording {
+        bool record = false;
+        std::filesystem::path folder;
+    };
     static void SetRecordHints(bool record, std::filesystem::path folder = {});
-    static bool RecordHints() { return recordHints; }
-    static const std::filesystem::path& RecordFolder() { return recordFolder; }
+    static bool RecordHints();
+    static const std::filesystem::path& RecordFolder();
     // Read by the play view when it is built.
     bool IsRecordLinePoint() const { return isRecordLinePoint; }
 
@@ -166,9 +171,6 @@ private:
     void EndRoutines();
     Engine::Coroutine ShowLineProcess();
     Engine::Coroutine SoundEnds(float seconds);
-
-    static inline bool recordHints = false;
-    static inline std::filesystem::path recordFolder;
 
     bool isRecordLinePoint = false;
     std::vector<Engine::Ref<GameLine>> listLine;

@@ -5,15 +5,11 @@
 #include "engine/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 
-LiquidHooks& LiquidHooks::Instance() {
-    static LiquidHooks hooks;
-    return hooks;
-}
-
-void LiquidHooks::Reset() { Instance() = LiquidHooks{}; }
+LiquidHooks& LiquidHooks::Instance() { return GameContext::Current().liquidHooks; }
 
 std::optional<GameState> LiquidHooks::CurrentGameState() {
     const auto& hook = Instance().gameState;

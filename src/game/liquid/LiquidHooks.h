@@ -1,7 +1,9 @@
 // What the line drawer and the emitter need from the parts above them: the flow
-// controller's state and the play view's final count. Those parts install the hooks
-// when they start; the liquid code only calls through here, so it builds and runs on its
-// own (tests, benchmarks, the level checker).
+// controller's state and the play view's final count. The hooks are a member of the game
+// context (GameContext::liquidHooks); the flow controller installs gameState when it is
+// created (and removes it when it goes), the flow start-up (InstallFlowStartup) installs
+// showOutTime. The liquid code only calls through here, so it builds and runs on its own
+// (tests, benchmarks, the level checker); a new context starts with no hooks.
 //
 //     LiquidHooks::Instance().gameState = [] { return GameControl::Instance()->GameSte(); };
 //     LiquidHooks::Instance().showOutTime = [](std::function<void()> done) {
@@ -35,9 +37,8 @@ struct LiquidHooks {
     // Replaces the conversion of screen pixels into the UI root's local coordinates.
     std::function<Engine::Vector2(Engine::Vector2 screenPixels)> screenToUIPoint;
 
+    // The current game context's hooks.
     static LiquidHooks& Instance();
-    // All hooks removed (tests).
-    static void Reset();
 
     // The controller's state, or nothing without a controller.
     static std::optional<GameState> CurrentGameState();

@@ -73,7 +73,7 @@ Engine::GameObject* LoadingView::CreateInScene() {
 
 void LoadingView::Start() {
     // The loading screen has its own canvas; it follows the layout GameApp chose.
-    if (auto* scaler = gameObject()->GetComponent<Engine::CanvasScaler>()) scaler->referenceResolution = GameApp::referenceResolution;
+    if (auto* scaler = gameObject()->GetComponent<Engine::CanvasScaler>()) scaler->referenceResolution = GameApp::referenceResolution();
 
     UIMediator::SetBtnFunc(btnStart.Get(), [this] { OnAccept(); });
     UIMediator::SetBtnFunc(btnUserAgreement.Get(), [this] { OpenUserAgreement(); });
@@ -173,7 +173,7 @@ Engine::Coroutine LoadingView::FinalFill() {
 }
 
 void LoadingView::Finish() {
-    if (Engine::Camera* camera = Engine::Camera::main()) camera->orthographicSize = GameApp::orthographicSize;
+    if (Engine::Camera* camera = Engine::Camera::main()) camera->orthographicSize = GameApp::orthographicSize();
     if (PlaySoundManager* sound = PlaySoundManager::Instance.Get()) sound->PlayMusic(AssetsMgr::BGM);
     UIManager* ui = UIManager::Instance();
     const bool opened = ui && ui->OpenUI(AssetsMgr::StartView, GameConfigs::ResourcesPath_UI);

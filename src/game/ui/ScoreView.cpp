@@ -20,6 +20,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventNameList.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameContext.h"
 #include "game/core/GameControl.h"
 #include "game/core/GameManager.h"
 #include "game/data/AssetsMgr.h"
@@ -53,10 +54,7 @@ std::vector<int> WeightsOf(const std::vector<ScoreView::PoolEntry>& pool) {
 
 INKBLOOM_REGISTER_VIEW(ScoreView);
 
-ScoreView::PromotionHooks& ScoreView::Promotion() {
-    static PromotionHooks hooks;
-    return hooks;
-}
+ScoreView::PromotionHooks& ScoreView::Promotion() { return GameContext::Current().scoreViewPromotion; }
 
 void ScoreView::BindElement() {
     UIMediator::BindElement();

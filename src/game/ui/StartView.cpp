@@ -12,6 +12,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventNameList.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameContext.h"
 #include "game/core/GameControl.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameTypes.h"
@@ -48,10 +49,7 @@ void ShowButtonIf(Engine::Button* button, bool shown) {
 
 }  // namespace
 
-StartView::PromotionHooks& StartView::Promotion() {
-    static PromotionHooks hooks;
-    return hooks;
-}
+StartView::PromotionHooks& StartView::Promotion() { return GameContext::Current().startViewPromotion; }
 
 void StartView::BindElement() {
     UIMediator::BindElement();

@@ -18,6 +18,7 @@
 #include "game/ads/TRKPoint.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventNameList.h"
+#include "game/core/GameContext.h"
 #include "game/core/GameManager.h"
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
@@ -46,10 +47,7 @@ Engine::UITween* TweenOf(const Engine::Ref<Engine::Button>& button) {
 
 INKBLOOM_REGISTER_VIEW(TurntableView);
 
-TurntableView::PromotionHooks& TurntableView::Promotion() {
-    static PromotionHooks hooks;
-    return hooks;
-}
+TurntableView::PromotionHooks& TurntableView::Promotion() { return GameContext::Current().turntableViewPromotion; }
 
 int TurntableView::DrawAward(const std::vector<int>& weights, int previous, std::mt19937& random) {
     const int drawn = CommonTools::DrawByWeight(weights, random);

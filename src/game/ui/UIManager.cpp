@@ -25,7 +25,7 @@ void UIManager::FindRoot() {
     Engine::GameObject* canvas = Engine::Scene::Active().Find("Canvas");
     if (!canvas) return;
     _root = canvas;
-    if (auto* scaler = canvas->GetComponent<Engine::CanvasScaler>()) scaler->referenceResolution = GameApp::referenceResolution;
+    if (auto* scaler = canvas->GetComponent<Engine::CanvasScaler>()) scaler->referenceResolution = GameApp::referenceResolution();
 }
 
 Engine::GameObject* UIManager::root() {
@@ -119,7 +119,7 @@ void UIManager::CloseAll() { MediatorMgr::Instance().CloseAll(); }
 Engine::GameObject* UIManager::CreateRootCanvas(Engine::Scene& scene) {
     Engine::GameObject* canvas = scene.CreateGameObject("Canvas", nullptr, std::make_unique<Engine::RectTransform>());
     auto* scaler = canvas->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = GameApp::referenceResolution;
+    scaler->referenceResolution = GameApp::referenceResolution();
     scaler->matchWidthOrHeight = 1;
     canvas->AddComponent<Engine::Canvas>();
     return canvas;

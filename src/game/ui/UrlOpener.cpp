@@ -5,14 +5,12 @@
 #include <cctype>
 
 #include "engine/Log.h"
+#include "game/core/GameContext.h"
 
 namespace Game {
 namespace {
 
-UrlOpener::Hook& CurrentHook() {
-    static UrlOpener::Hook hook;
-    return hook;
-}
+UrlOpener::Hook& CurrentHook() { return GameContext::Current().urlOpenerHook; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;

@@ -24,6 +24,7 @@ public:
     static bool IsWebAddress(std::string_view url);
 
     // Replaces the system browser, for tests and headless runs; an empty hook restores it.
+    // Held by the game context.
     static void SetHook(Hook hook);
 };
 

@@ -7,6 +7,7 @@
 #include "game/ads/AdsTestSupport.h"
 #include "game/ads/IronsourceSDK.h"
 #include "game/ads/NimbrookAdManager.h"
+#include "game/core/GameContext.h"
 
 using namespace Game;
 using Zelko::Library::NimbrookAdManager;
@@ -55,26 +56,26 @@ protected:
 
 TEST_F(RouterTest, ListenersReplaceTheNamedFieldsOnly) {
     std::vector<std::string> journal;
-    NimbrookAdManager::adVideo.FuncOnReward();  // nothing installed yet: nothing happens
-    NimbrookAdManager::adVideo.onLoad = [&] { journal.push_back("load kept"); };
+    NimbrookAdManager::adVideo().FuncOnReward();  // nothing installed yet: nothing happens
+    NimbrookAdManager::adVideo().onLoad = [&] { journal.push_back("load kept"); };
     NimbrookAdManager::SetShowRewardAdListener([&] { journal.push_back("show1"); }, nullptr, nullptr,
                                                [&] { journal.push_back("reward1"); });
     NimbrookAdManager::SetShowRewardAdListener([&] { journal.push_back("show2"); }, nullptr,
                                                [&] { journal.push_back("close2"); }, [&] { journal.push_back("reward2"); });
-    NimbrookAdManager::adVideo.FuncOnShow();
-    NimbrookAdManager::adVideo.FuncOnReward();
-    NimbrookAdManager::adVideo.FuncOnClose();
-    NimbrookAdManager::adVideo.FuncOnLoad();
+    NimbrookAdManager::adVideo().FuncOnShow();
+    NimbrookAdManager::adVideo().FuncOnReward();
+    NimbrookAdManager::adVideo().FuncOnClose();
+    NimbrookAdManager::adVideo().FuncOnLoad();
     EXPECT_EQ(journal, (std::vector<std::string>{"show2", "reward2", "close2", "load kept"}));
 
     journal.clear();
-    NimbrookAdManager::adBanner.onShow = [&] { journal.push_back("banner show kept"); };
+    NimbrookAdManager::adBanner().onShow = [&] { journal.push_back("banner show kept"); };
     NimbrookAdManager::SetLoadBannerAdListener([&] { journal.push_back("banner load"); }, nullptr);
-    NimbrookAdManager::adBanner.FuncOnLoad();
-    NimbrookAdManager::adBanner.FuncOnShow();
+    NimbrookAdManager::adBanner().FuncOnLoad();
+    NimbrookAdManager::adBanner().FuncOnShow();
     NimbrookAdManager::SetShowInterstitialAdListener(nullptr, nullptr, [&] { journal.push_back("inter close"); });
-    NimbrookAdManager::adInterstitial.FuncOnClose();
-    NimbrookAdManager::adInterstitial.FuncOnReward();  // never set for interstitials
+    NimbrookAdManager::adInterstitial().FuncOnClose();
+    NimbrookAdManager::adInterstitial().FuncOnReward();  // never set for interstitials
     EXPECT_EQ(journal, (std::vector<std::string>{"banner load", "banner show kept", "inter close"}));
 }
 
@@ -100,7 +101,7 @@ TEST_F(RouterTest, SecondAdapterDestroysItselfAndThePlugInStartsOnce) {
     EXPECT_FALSE(log.Contains("init called again"));
     EXPECT_EQ(Engine::IronSourceEvents::onInterstitialAdReadyEvent.Count(), 1u);
     EXPECT_TRUE(Engine::IronSourceConfig::Instance().ClientSideCallbacks());
-    EXPECT_EQ(IronsourceSDK::appKey, "3fa0e19b");
+    EXPECT_EQ(IronsourceSDK::appKey(), "3fa0e19b");
 }
 
 TEST_F(RouterTest, TwoLoadsIssueOnePlugInLoadAndAReadyAdNone) {
@@ -122,7 +123,7 @@ TEST_F(RouterTest, InterstitialEventsReachTheHolder) {
     IronsourceSDK* sdk = AddAdapter();
     StepFrames(1);
     std::vector<std::string> journal;
-    NimbrookAdManager::adInterstitial.onLoadFail = [&](const std::string& r) { journal.push_back("fail:" + r); };
+    NimbrookAdManager::adInterstitial().onLoadFail = [&](const std::string& r) { journal.push_back("fail:" + r); };
     NimbrookAdManager::LoadInterstitialAd();
     StepSeconds(0.6f);
     EXPECT_FALSE(sdk->isLoadingInter);
@@ -149,7 +150,9 @@ TEST_F(RouterTest, InterstitialEventsReachTheHolder) {
 
 TEST_F(RouterTest, RewardAndCloseFireOnceInEitherOrder) {
     for (const bool rewardFirst : {true, false}) {
-        AdsTest::ResetAdsState();
+        // Each round is a run of its own: its adapter goes before its game context.
+        AdsTest::ResetPluginState();
+        const Game::ContextScope round;
         Engine::Settings::Set("ads.rewardedBeforeClosed", rewardFirst);
         auto net = std::make_shared<Engine::DesktopAdNetwork>();
         net->SetInteractive(false);
@@ -172,7 +175,7 @@ TEST_F(RouterTest, RewardAndCloseFireOnceInEitherOrder) {
 }
 
 TEST_F(RouterTest, InactiveAdapterNeverStartsThePlugInButBannerCallsGoThrough) {
-    IronsourceSDK::isActive = false;
+    IronsourceSDK::isActive() = false;
     IronsourceSDK* sdk = AddAdapter();
     StepSeconds(1);
     EXPECT_FALSE(network->IsInitialized());

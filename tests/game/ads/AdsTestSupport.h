@@ -99,21 +99,10 @@ inline std::vector<std::string> Texts(const RecordingJavaBridge::Record& call) {
     return out;
 }
 
-inline void ResetAdsState() {
+// The ad plug-in's own state (the engine's): no event subscribers, no client callbacks.
+// The game's side of the ads starts fresh with each test's game context.
+inline void ResetPluginState() {
     Engine::IronSourceEvents::ClearAll();
-    Zelko::Library::NimbrookAdManager::adVideo = {};
-    Zelko::Library::NimbrookAdManager::adInterstitial = {};
-    Zelko::Library::NimbrookAdManager::adBanner = {};
-    Game::NimbrookSDK::ResetInited();
-    Game::SDKManager::SetToastHook(nullptr);
-    Game::SDKManager::SetInterstitialClosedHook(nullptr);
-    Game::SDKManager::SetSelectedLevelHook(nullptr);
-    Game::IronsourceSDK::isActive = true;
-    Game::IronsourceSDK::appKey.clear();
-    Game::GameConfigs::ResetToDefaults();
-    Game::GameConfigs::isActiveBanner = true;
-    Game::GameConfigs::isActiveInterial = true;
-    Game::EventDispatcher::Instance().RemoveListenerTriggerAll(Game::EventNameList::OnViewVideo);
     Engine::IronSourceConfig::Instance().setClientSideCallbacks(false);
 }
 
@@ -132,10 +121,11 @@ protected:
         Engine::IronSource::SetAgent(network);
         network->SetInteractive(false);
         Engine::Input::Reset();
-        ResetAdsState();
+        ResetPluginState();
     }
     ~AdsFixture() override {
-        ResetAdsState();
+        scene.UnloadAll(false);  // the adapter unsubscribes while the plug-in still holds it
+        ResetPluginState();
         Engine::IronSource::SetAgent(nullptr);
         Engine::JavaBridge::Set(nullptr);
         Engine::Settings::Clear();

@@ -121,10 +121,7 @@ TEST_F(LoggersTest, JavaMessagesReachTheReceiverByMethodName) {
     EXPECT_TRUE(log.Contains("Java message ProvideContent for 'Nobody' has no receiver"));
 }
 
-class StartupTest : public AdsTest::AdsFixture {
-protected:
-    ~StartupTest() override { GameApp::Steps() = {}; }
-};
+class StartupTest : public AdsTest::AdsFixture {};
 
 TEST_F(StartupTest, StartEventsAreTheFirstAnalyticsLinesInOrder) {
     InstallAdsStartup();

@@ -222,7 +222,7 @@ TEST_F(SDKManagerTest, InterstitialNotReadyAsksForALoadAndLeavesTheCounter) {
 }
 
 TEST_F(SDKManagerTest, InterstitialSwitchedOffDoesAndLogsNothing) {
-    GameConfigs::isActiveInterial = false;
+    GameConfigs::isActiveInterial() = false;
     Start();
     EXPECT_EQ(network->InterstitialLoadRequests(), 0);
     bridge->Clear();
@@ -268,7 +268,7 @@ TEST_F(SDKManagerTest, BannerLoadFailureIsLoggedAndNotRetried) {
 }
 
 TEST_F(SDKManagerTest, BannerSwitchedOffIsNeverAskedFor) {
-    GameConfigs::isActiveBanner = false;
+    GameConfigs::isActiveBanner() = false;
     Start();
     bridge->Clear();
     manager->LoadBannerAd();

@@ -3,7 +3,8 @@
 // fresh preference store: game camera, root canvas with the view manager, data modules,
 // map loader, line drawer, emitter and flow controller, with the start-up wiring
 // installed. A 720x1280 screen, 60 frames a second, a finger that draws in level
-// coordinates, and a recorder of the states asked for.
+// coordinates, and a recorder of the states asked for. Like every test, each runs in a
+// fresh game context (tests/support/GameContextPerTest.cpp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -73,23 +74,6 @@ private:
     }
 };
 
-inline void ResetGameGlobals() {
-    Game::LiquidHooks::Reset();
-    Game::LevelHooks::Reset();
-    Game::DataModuleHooks::Reset();
-    Game::DataModuleManager::Instance().ClearAll();
-    Game::DataModuleManager::Instance().localModelManager.reset();
-    Game::GameManager::DestroyInstance();
-    Game::MediatorMgr::DestroyInstance();
-    Game::GameConfigs::ResetToDefaults();
-    Game::GameControl::ResultViewHooks() = {};
-    Game::SDKManager::SetToastHook(nullptr);
-    Game::SDKManager::SetInterstitialClosedHook(nullptr);
-    Game::SDKManager::SetSelectedLevelHook(nullptr);
-    Game::DrawLineManager::SetRecordHints(false);
-    Game::ResourceManager::Clear();
-}
-
 class FlowFixture : public TestSupport::SceneFixture {
 protected:
     static constexpr float Dt = 1.0f / 60.0f;
@@ -102,12 +86,10 @@ protected:
         Engine::Input::SetScreenSize(720, 1280);
         Engine::Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
         EXPECT_TRUE(Engine::PlayerPrefs::Open(dir.path() / "prefs.sqlite"));
-        ResetGameGlobals();
         Game::CommonTools::SeedRandom(20240611u);
     }
     ~FlowFixture() override {
         scene.UnloadAll(false);
-        ResetGameGlobals();
         Engine::JavaBridge::Set(nullptr);  // a test may have recorded the Java side
         Engine::Input::Reset();
         Engine::PlayerPrefs::Close();

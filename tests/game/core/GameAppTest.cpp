@@ -4,19 +4,14 @@
 #include "engine/input/Input.h"
 #include "game/core/GameApp.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameContext.h"
 #include "support/SceneFixture.h"
 
 using namespace Game;
 
 namespace {
 
-class Adaptation : public ::testing::Test {
-protected:
-    void SetUp() override { GameApp::ResetAdaptation(); }
-    void TearDown() override { GameApp::ResetAdaptation(); }
-};
-
-TEST_F(Adaptation, TallScreensRaiseReferenceHeightAndCameraSize) {
+TEST(Adaptation, TallScreensRaiseReferenceHeightAndCameraSize) {
     struct Case {
         int w, h;
         float height, ortho;
@@ -31,19 +26,17 @@ TEST_F(Adaptation, TallScreensRaiseReferenceHeightAndCameraSize) {
         {1080, 3240, 2637.04f, 7.6889f},  // narrower still: no clamp
     };
     for (const auto& c : cases) {
-        GameApp::ResetAdaptation();
+        const ContextScope run;  // each screen is a start of its own
         GameApp::AdaptScreen(c.w, c.h);
-        EXPECT_FLOAT_EQ(GameApp::referenceResolution.x, 800.0f) << c.w << "x" << c.h;
-        EXPECT_NEAR(GameApp::referenceResolution.y, c.height, 0.01f) << c.w << "x" << c.h;
-        EXPECT_NEAR(GameApp::orthographicSize, c.ortho, 0.0001f) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(GameApp::referenceResolution().x, 800.0f) << c.w << "x" << c.h;
+        EXPECT_NEAR(GameApp::referenceResolution().y, c.height, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(GameApp::orthographicSize(), c.ortho, 0.0001f) << c.w << "x" << c.h;
     }
 }
 
 class Startup : public TestSupport::SceneFixture {
 protected:
     void TearDown() override {
-        GameApp::Steps() = {};
-        GameApp::ResetAdaptation();
         Engine::Screen::width = 720;
         Engine::Screen::height = 1280;
     }
@@ -53,7 +46,7 @@ TEST_F(Startup, CreationStepsRunInOrderAndRemoteSettingsWaitOneFrame) {
     std::vector<std::string> order;
     auto& steps = GameApp::Steps();
     steps.logStartEvents = [&] { order.push_back("analytics"); };
-    steps.registerDataModules = [&] { order.push_back("data:" + std::to_string(static_cast<int>(GameApp::referenceResolution.y))); };
+    steps.registerDataModules = [&] { order.push_back("data:" + std::to_string(static_cast<int>(GameApp::referenceResolution().y))); };
     steps.registerViewTypes = [&] { order.push_back("views"); };
     steps.startRemoteSettings = [&] { order.push_back("www@" + std::to_string(Engine::Time::frameCount)); };
     Engine::Screen::width = 1080;
@@ -70,12 +63,10 @@ TEST_F(Startup, CreationStepsRunInOrderAndRemoteSettingsWaitOneFrame) {
 }
 
 TEST(Pacing, RemoteTablesMustKeepOneMoreIntervalThanThresholds) {
-    GameConfigs::ResetToDefaults();
     EXPECT_FALSE(GameConfigs::ReplacePacing({5, 10, 20}, {1, 3}));
-    EXPECT_EQ(GameConfigs::GameLevelPoints, (std::vector<int>{5, 10}));
+    EXPECT_EQ(GameConfigs::GameLevelPoints(), (std::vector<int>{5, 10}));
     EXPECT_TRUE(GameConfigs::ReplacePacing({3}, {1, 2}));
-    EXPECT_EQ(GameConfigs::GameTimesInteral, (std::vector<int>{1, 2}));
-    GameConfigs::ResetToDefaults();
+    EXPECT_EQ(GameConfigs::GameTimesInteral(), (std::vector<int>{1, 2}));
 }
 
 }  // namespace

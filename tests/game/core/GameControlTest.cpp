@@ -21,6 +21,7 @@
 #include "engine/platform/JavaBridge.h"
 #include "game/ads/AdsTestSupport.h"
 #include "game/core/FlowFixture.h"
+#include "support/NewRun.h"
 #include "game/data/CommonTools.h"
 #include "game/data/PlayerPrefsTools.h"
 #include "game/liquid/FlowObject.h"
@@ -186,6 +187,7 @@ TEST_F(GameControlTest, StartRestoresTheWalletAndTheCrownTotal) {
     const Case cases[] = {{"new player", -1, -1, 100, 0}, {"returning player", 250, 7, 250, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const TestSupport::NewRun run(scene);  // each case is a start of the game
         PlayerPrefs::DeleteAll();
         if (c.storedGold >= 0) PlayerPrefs::SetInt(PlayerPrefsTools::Player_Gold, c.storedGold);
         if (c.storedStars >= 0) PlayerPrefs::SetInt(PlayerPrefsTools::UnlockLevelStarNum, c.storedStars);
@@ -202,8 +204,6 @@ TEST_F(GameControlTest, StartRestoresTheWalletAndTheCrownTotal) {
         EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsTools::UnlockLevelStarNum, -1), c.stars) << "written back";
         EXPECT_EQ(control->GameCamera(), camera);
         EXPECT_FALSE(maskObj->ActiveSelf());
-        scene.UnloadAll(false);
-        FlowTests::ResetGameGlobals();
     }
 }
 

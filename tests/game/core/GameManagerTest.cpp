@@ -31,12 +31,10 @@ protected:
     WalletTest() {
         Engine::Log::SetEchoToStderr(false);
         EXPECT_TRUE(PlayerPrefs::Open(dir.path() / "prefs.sqlite"));
-        GameManager::DestroyInstance();
         EventDispatcher::Instance().AddListenerTrigger(EventNameList::Event_GoldChange, Listener());
     }
     ~WalletTest() override {
         EventDispatcher::Instance().RemoveListenerTrigger(EventNameList::Event_GoldChange, Listener());
-        GameManager::DestroyInstance();
         PlayerPrefs::Close();
         Engine::Log::SetEchoToStderr(true);
     }
@@ -102,7 +100,6 @@ TEST_F(WalletTest, TheSecondCurrencyStaysInMemoryAndEmptiesOnOverspending) {
 }
 
 TEST(InterstitialBands, BuiltInAndBrokenRemoteTables) {
-    GameConfigs::ResetToDefaults();
     struct Case {
         int maxUnLock;
         int interval;
@@ -112,12 +109,11 @@ TEST(InterstitialBands, BuiltInAndBrokenRemoteTables) {
     }
     // A pair that breaks the one-more-interval rule never replaces the tables, but
     // should one ever be in place the last interval covers the higher bands.
-    GameConfigs::GameLevelPoints = {5, 10, 20};
-    GameConfigs::GameTimesInteral = {1, 4};
+    GameConfigs::GameLevelPoints() = {5, 10, 20};
+    GameConfigs::GameTimesInteral() = {1, 4};
     EXPECT_EQ(GameManager::IntervalFor(30), 4);
-    GameConfigs::GameTimesInteral = {};
+    GameConfigs::GameTimesInteral() = {};
     EXPECT_EQ(GameManager::IntervalFor(30), -1) << "no intervals: never";
-    GameConfigs::ResetToDefaults();
 }
 
 struct PacingCase {
@@ -131,17 +127,10 @@ struct PacingCase {
 class InterstitialPacingTest : public AdsTest::AdsFixture, public ::testing::WithParamInterface<PacingCase> {
 protected:
     InterstitialPacingTest() {
-        GameManager::DestroyInstance();
         InstallFlowStartup();
         Engine::GameObject::Create("IronsourceSDK")->AddComponent<IronsourceSDK>();
         Engine::GameObject::Create("SDKManager")->AddComponent<SDKManager>();
         StepSeconds(0.6f);  // the first interstitial has loaded
-    }
-    ~InterstitialPacingTest() override {
-        LevelDataModule::SetMaxUnLockLevel(0);
-        GameManager::DestroyInstance();
-        LiquidHooks::Reset();
-        DataModuleHooks::Reset();
     }
 };
 

@@ -19,10 +19,7 @@ public:
     int value = 0;
 };
 
-class Singletons : public TestSupport::SceneFixture {
-protected:
-    Singletons() { Manager::SetInstance(nullptr); }
-};
+class Singletons : public TestSupport::SceneFixture {};
 
 const std::string kCreated =
     "[Singleton] An instance of Manager is needed in the scene, so '(singleton) Manager' was created and will survive "
@@ -106,10 +103,7 @@ Coroutine Forever(int* steps) {
     }
 }
 
-class RoutineHosts : public TestSupport::SceneFixture {
-protected:
-    ~RoutineHosts() override { CoroutineManager::DestroyAllCoroutine(); }
-};
+class RoutineHosts : public TestSupport::SceneFixture {};
 
 TEST_F(RoutineHosts, OneHostPerKeyRecreatedAfterDestroy) {
     int a = 0, b = 0;

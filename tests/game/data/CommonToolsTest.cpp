@@ -162,16 +162,8 @@ TEST(CommonToolsRandomList, EveryPositionIsReachable) {
     for (int count : firsts) EXPECT_GT(count, 50);
 }
 
-class CommonToolsHooks : public ::testing::Test {
-protected:
-    ~CommonToolsHooks() override {
-        CommonTools::SetPlayButtonSoundHook(nullptr);
-        CommonTools::SetIsGetAllItemHook(nullptr);
-    }
-};
-
-TEST_F(CommonToolsHooks, ButtonSoundGoesThroughItsHook) {
-    CommonTools::SetPlayButtonSoundHook(nullptr);
+// Each test's game context starts without hooks.
+TEST(CommonToolsHooks, ButtonSoundGoesThroughItsHook) {
     CommonTools::PlayButtonSound();  // no hook: nothing happens
 
     int clicks = 0;
@@ -181,8 +173,7 @@ TEST_F(CommonToolsHooks, ButtonSoundGoesThroughItsHook) {
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(CommonToolsHooks, AllItemsAnswerComesFromItsHookElseFalseWithOneWarning) {
-    CommonTools::SetIsGetAllItemHook(nullptr);
+TEST(CommonToolsHooks, AllItemsAnswerComesFromItsHookElseFalseWithOneWarning) {
     {
         WarningCatcher warnings;
         EXPECT_FALSE(CommonTools::IsGetAllItem());

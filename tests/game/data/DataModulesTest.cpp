@@ -103,8 +103,6 @@ struct Observed {
 class DataModulesTest : public ::testing::Test {
 protected:
     DataModulesTest() {
-        DataModuleManager::DestroyInstance();
-        DataModuleHooks::Reset();
         auto& hooks = DataModuleHooks::Instance();
         hooks.addStarNum = [this](int gain) { observed.starGains.push_back(gain); };
         hooks.clearPromptLine = [this] { ++observed.promptClears; };
@@ -118,10 +116,6 @@ protected:
     ~DataModulesTest() override {
         Engine::Log::RemoveListener(logId);
         EventDispatcher::Instance().RemoveListenerTrigger(EventNameList::Event_RefreshLevelItem, refreshHandler);
-        DataModuleHooks::Reset();
-        DataModuleManager::DestroyInstance();
-        CommonTools::SetIsGetAllItemHook({});
-        GameApp::Steps() = {};
     }
 
     void WriteAllTables() {
@@ -131,9 +125,8 @@ protected:
         DataFixtures::WriteTable(data.root(), "Turntable_Award", WheelRows());
     }
 
-    // A start of the game: a fresh registry over what is stored.
+    // A start of the game: every module built again over what is stored.
     DataModuleManager& Start() {
-        DataModuleManager::DestroyInstance();
         DataModuleManager::Instance().RegisterDataModule();
         return DataModuleManager::Instance();
     }
@@ -493,7 +486,7 @@ TEST_F(DataModulesTest, MissingLevelTableLeavesNoLevelsAndNothingBreaks) {
 
 TEST_F(DataModulesTest, WithoutHooksTheCallsAreLoggedAtInfoLevel) {
     WriteAllTables();
-    DataModuleHooks::Reset();
+    DataModuleHooks::Instance() = {};  // none of the fixture's hooks
     Start();
     Levels()->OnLevelPassed(10, 3);
     Levels()->SetNowSelectLevel(4);
@@ -804,7 +797,6 @@ TEST(ShippedDataModules, FreshInstallOnTheShippedTables) {
     const auto previous = Engine::Resources::Root();
     Engine::Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
     ASSERT_TRUE(PlayerPrefs::Open(dir.path() / "prefs.sqlite"));
-    DataModuleManager::DestroyInstance();
     DataModuleManager::Instance().RegisterDataModule();
     auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>();
     auto items = DataModuleManager::Instance().GetDataModule<ItemTempDataModule>();
@@ -824,7 +816,6 @@ TEST(ShippedDataModules, FreshInstallOnTheShippedTables) {
         EXPECT_TRUE(selected->IsSelect());
         EXPECT_FALSE(shop->GetDataListByType(kind).empty());
     }
-    DataModuleManager::DestroyInstance();
     PlayerPrefs::Close();
     Engine::Resources::SetRoot(previous);
 }

@@ -24,17 +24,12 @@ using Engine::AudioSource;
 class PlaySoundManagerTest : public TestSupport::SceneFixture {
 protected:
     PlaySoundManagerTest() {
-        ResourceManager::Clear();
         Engine::AudioClip::ClearCache();
         DataFixtures::WriteWav(data.root() / "Music/BGM.wav", 2.0);
         DataFixtures::WriteWav(data.root() / "Music/Effect.wav", 1.5);
         DataFixtures::WriteWav(data.root() / "Music/Click.wav", 0.2);
     }
-    ~PlaySoundManagerTest() override {
-        ResourceManager::Clear();
-        Engine::AudioClip::ClearCache();
-        CommonTools::SetPlayButtonSoundHook({});
-    }
+    ~PlaySoundManagerTest() override { Engine::AudioClip::ClearCache(); }
 
     PlaySoundManager* MakePlayer() {
         object = scene.CreateGameObject("Sound");

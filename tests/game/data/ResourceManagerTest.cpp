@@ -25,13 +25,10 @@ using namespace Game;
 
 class ResourceManagerTest : public TestSupport::SceneFixture {
 protected:
-    ResourceManagerTest() { Reset(); }
-    ~ResourceManagerTest() override {
-        CoroutineManager::DestroyAllCoroutine();
-        Reset();
-    }
-    static void Reset() {
-        ResourceManager::Clear();
+    // The engine's own caches sit under the game's: each test starts them empty too.
+    ResourceManagerTest() { ClearEngineCaches(); }
+    ~ResourceManagerTest() override { ClearEngineCaches(); }
+    static void ClearEngineCaches() {
         Engine::AudioClip::ClearCache();
         Engine::Template::ClearCache();
         Engine::Texture::ClearCache();
@@ -101,13 +98,11 @@ TEST_F(ResourceManagerTest, LoadsEveryAssetKind) {
 TEST(ResourceManagerShipped, LoadsAShippedPicture) {
     const auto previous = Engine::Resources::Root();
     Engine::Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
-    ResourceManager::Clear();
     const auto texture = ResourceManager::Load<Engine::Texture>("Texture/UI/White");
     ASSERT_TRUE(texture);
     EXPECT_FALSE(texture->IsPlaceholder());
     EXPECT_GT(texture->Width(), 0);
     EXPECT_EQ(ResourceManager::Load<Engine::Texture>("Texture/UI/White"), texture);
-    ResourceManager::Clear();
     Engine::Resources::SetRoot(previous);
 }
 

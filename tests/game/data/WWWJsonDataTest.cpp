@@ -47,17 +47,13 @@ struct ApplyCase {
     bool replaced;
 };
 
-class ApplyTest : public ::testing::TestWithParam<ApplyCase> {
-protected:
-    void SetUp() override { GameConfigs::ResetToDefaults(); }
-    void TearDown() override { GameConfigs::ResetToDefaults(); }
-};
+class ApplyTest : public ::testing::TestWithParam<ApplyCase> {};
 
 TEST_P(ApplyTest, DocumentReplacesThePacingOnlyAsAConsistentPair) {
     const auto& c = GetParam();
     EXPECT_EQ(WWWJsonData::Apply(JsonData::Parse(c.document)), c.replaced);
-    EXPECT_EQ(GameConfigs::GameLevelPoints, c.points);
-    EXPECT_EQ(GameConfigs::GameTimesInteral, c.times);
+    EXPECT_EQ(GameConfigs::GameLevelPoints(), c.points);
+    EXPECT_EQ(GameConfigs::GameTimesInteral(), c.times);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,13 +85,10 @@ TEST(JsonDataParse, RefusesWhatIsNotTheDocument) {
 
 class RemoteSettingsTest : public TestSupport::SceneFixture {
 protected:
-    RemoteSettingsTest() { GameConfigs::ResetToDefaults(); }
     ~RemoteSettingsTest() override {
         Engine::WebRequestManager::Instance().AbortAll();
         Engine::WebRequestManager::Instance().WaitAll(5);
         Engine::Settings::Clear();
-        GameConfigs::ResetToDefaults();
-        GameApp::Steps() = {};
     }
 
     // Steps frames (and the web requests, as the frame loop does) until the fetch ends.
@@ -124,8 +117,8 @@ TEST_F(RemoteSettingsTest, WithoutAnAddressOneLineIsLoggedAndNothingChanges) {
     for (const auto& line : log.Lines()) lines += line.find("WWWJsonData") != std::string::npos;
     EXPECT_EQ(lines, 1);
     EXPECT_TRUE(log.Contains("no remote-settings address"));
-    EXPECT_EQ(GameConfigs::GameLevelPoints, kBuiltInPoints);
-    EXPECT_EQ(GameConfigs::GameTimesInteral, kBuiltInTimes);
+    EXPECT_EQ(GameConfigs::GameLevelPoints(), kBuiltInPoints);
+    EXPECT_EQ(GameConfigs::GameTimesInteral(), kBuiltInTimes);
 }
 
 TEST_F(RemoteSettingsTest, StartUpStepCreatesTheFetcherOneFrameAfterTheAppStarts) {
@@ -203,8 +196,8 @@ TEST_P(RemoteFetchTest, FetchAppliesOrKeepsThePacing) {
     EXPECT_FALSE(fetcher->IsFinished());
     ASSERT_TRUE(RunUntilFinished(fetcher));
     EXPECT_EQ(server.hits.load(), std::string(c.path) == "/missing" ? 0 : 1);
-    EXPECT_EQ(GameConfigs::GameLevelPoints, c.points);
-    EXPECT_EQ(GameConfigs::GameTimesInteral, c.times);
+    EXPECT_EQ(GameConfigs::GameLevelPoints(), c.points);
+    EXPECT_EQ(GameConfigs::GameTimesInteral(), c.times);
     if (c.logged) {
         EXPECT_TRUE(log.Contains(c.logged)) << "expected a line with: " << c.logged;
     } else {
@@ -241,8 +234,8 @@ TEST_F(RemoteSettingsTest, UnreachableServerKeepsTheBuiltInPacing) {
     const bool finished = RunUntilFinished(fetcher);
     ::close(sock);
     ASSERT_TRUE(finished);
-    EXPECT_EQ(GameConfigs::GameLevelPoints, kBuiltInPoints);
-    EXPECT_EQ(GameConfigs::GameTimesInteral, kBuiltInTimes);
+    EXPECT_EQ(GameConfigs::GameLevelPoints(), kBuiltInPoints);
+    EXPECT_EQ(GameConfigs::GameTimesInteral(), kBuiltInTimes);
     EXPECT_TRUE(log.Contains("WWWJsonData: "));
 }
 
@@ -256,7 +249,7 @@ TEST_F(RemoteSettingsTest, RemovingTheFetcherMidRequestAbortsIt) {
     Engine::DestroyImmediate(www);
     Engine::WebRequestManager::Instance().WaitAll(5);
     StepFrames(2);
-    EXPECT_EQ(GameConfigs::GameLevelPoints, kBuiltInPoints) << "nobody applied the answer";
+    EXPECT_EQ(GameConfigs::GameLevelPoints(), kBuiltInPoints) << "nobody applied the answer";
     EXPECT_EQ(Engine::WebRequestManager::Instance().ActiveCount(), 0u);
 }
 

@@ -110,7 +110,6 @@ TEST(JsonLinesPrompt, PathsFollowTheMapNumber) {
     JsonLinesPrompt prompt;
     prompt.name = "12";
     EXPECT_EQ(prompt.GetJsonResourcePath(), "Json/LinePrompt/Line12");
-    const auto folder = Game::JsonBase::DataFolder();
     Game::JsonBase::SetDataFolder("/src/assets");
     EXPECT_EQ(prompt.GetJsonPath(), "/src/assets/Json/LinePrompt");
     EXPECT_EQ(prompt.GetJsonFilePath(), "/src/assets/Json/LinePrompt/Line12.json");
@@ -120,7 +119,6 @@ TEST(JsonLinesPrompt, PathsFollowTheMapNumber) {
     EXPECT_EQ(base.GetJsonFilePath(), "/src/assets/Json/layout.json");
     EXPECT_EQ(base.GetJsonResourcePath(), "Json");
     EXPECT_EQ(base.GetJsonData(), R"({"name":"layout"})");
-    Game::JsonBase::SetDataFolder(folder);
 }
 
 TEST(JsonMapElement, WritesTheRecordAndReadsItsPointsBack) {
@@ -198,10 +196,8 @@ TEST_F(JsonControlTest, SavingWritesNothing) {
     Write("Json/LinePrompt/Line1.json", R"({"name": "1", "lines": []})");
     auto all = JsonControl::Instance().GetAllLinePrompt();
     all[0]->AddLine({{0, 0}, {1, 1}});
-    const auto folder = Game::JsonBase::DataFolder();
     Game::JsonBase::SetDataFolder(root.path() / "design");
     JsonControl::Instance().SaveAllLinePrompt(all);
-    Game::JsonBase::SetDataFolder(folder);
     EXPECT_FALSE(std::filesystem::exists(root.path() / "design"));
     EXPECT_TRUE(JsonControl::Instance().GetLinePrompt(1)->lines.empty());
 }

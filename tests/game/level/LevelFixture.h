@@ -26,13 +26,10 @@ protected:
         Engine::Template::ClearCache();
         Engine::PlayerPrefs::Open(prefsDir.path() / "prefs.sqlite");
         Engine::Physics2D::SetGravity({0, -9.81f});
-        Game::LevelHooks::Reset();
         Game::DataModuleManager::Instance().RegisterDataModule();
     }
     ~LevelTest() override {
         scene.UnloadAll(false);  // obstacles unregister while the dispatcher still knows them
-        Game::DataModuleManager::Instance().ClearAll();
-        Game::LevelHooks::Reset();
         Engine::PlayerPrefs::Close();
         Engine::Template::ClearCache();
         Engine::Resources::SetRoot(previousRoot);

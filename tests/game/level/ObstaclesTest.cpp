@@ -269,7 +269,7 @@ TEST_F(ObstaclesTest, OutOfBoundsWithoutAFlowControllerOnlyLogs) {
     LevelHooks::Instance().isDrawLineEnable = [] { return true; };
     LevelHooks::RestartGame();
     EXPECT_TRUE(log.Contains("no flow controller"));
-    LevelHooks::Reset();
+    LevelHooks::Instance().isDrawLineEnable = nullptr;
     EXPECT_FALSE(LevelHooks::IsDrawLineEnable()) << "without a line drawer nobody draws";
 }
 

@@ -56,7 +56,6 @@ protected:
         Frame();  // its first frame computes the finger offset
         drawer->SetIsDrawLineEnable(true);
     }
-    ~DrawLineManagerTest() override { DrawLineManager::SetRecordHints(false); }
 
     // The raw touch that the drawer turns into this level point.
     Vector2 RawFor(Vector2 level) const {
@@ -602,15 +601,10 @@ TEST_F(DrawLineManagerTest, ADenseStrokeIsResampledIntoTenthsWithoutEmptyDashes)
 class DrawingSoundTest : public DrawLineManagerTest {
 protected:
     DrawingSoundTest() {
-        ResourceManager::Clear();
         Engine::AudioClip::ClearCache();
         player = scene.CreateGameObject("Sound")->AddComponent<PlaySoundManager>();
     }
-    ~DrawingSoundTest() override {
-        ResourceManager::Clear();
-        Engine::AudioClip::ClearCache();
-        CommonTools::SetPlayButtonSoundHook({});
-    }
+    ~DrawingSoundTest() override { Engine::AudioClip::ClearCache(); }
     PlaySoundManager* player = nullptr;
 };
 
@@ -646,7 +640,6 @@ TEST_F(DrawingSoundTest, TheBrushCanPlayAgainOnceItsClipIsOverOrTheAttemptIsClea
 class DrawLineManagerDataTest : public DrawLineManagerTest {
 protected:
     DrawLineManagerDataTest() {
-        DataModuleManager::DestroyInstance();
         // Level 1 is a guide level on map 7, level 2 an ordinary one on map 7, level 3 has no hint.
         DataFixtures::WriteTable(data.root(), "Level_Item",
                                  {{"1", "1", "7", "0", "10", "1,200;2,100;3,50", "1"},
@@ -657,7 +650,6 @@ protected:
         TestSupport::LogCatcher quiet;  // the other tables are missing here
         DataModuleManager::Instance().RegisterDataModule();
     }
-    ~DrawLineManagerDataTest() override { DataModuleManager::DestroyInstance(); }
 
     void Select(int level) { DataModuleManager::Instance().GetDataModule<LevelDataModule>()->SetNowSelectLevel(level); }
 

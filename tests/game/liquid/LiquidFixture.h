@@ -96,8 +96,6 @@ protected:
         Engine::Screen::height = 1280;
         Engine::Input::Reset();
         Engine::Input::SetScreenSize(720, 1280);
-        Game::LiquidHooks::Reset();
-        Game::LevelHooks::Reset();
         Game::CommonTools::SeedRandom(20240611u);
         Engine::Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
         Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
@@ -107,8 +105,6 @@ protected:
     }
     ~LiquidFixture() override {
         Engine::Input::Reset();
-        Game::LiquidHooks::Reset();
-        Game::LevelHooks::Reset();
         Engine::Resources::SetRoot(previousRoot);
         Engine::Screen::width = savedWidth;
         Engine::Screen::height = savedHeight;

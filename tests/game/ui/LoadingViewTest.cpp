@@ -87,7 +87,7 @@ TEST_F(LoadingScreen, ThePreloadFillsTheBarAndOpensTheStartMenu) {
     EXPECT_FALSE(view->gameObject()->ActiveSelf()) << "the loading screen goes away";
     EXPECT_TRUE(ResourceManager::Contains("Music/BGM"));
     EXPECT_TRUE(ResourceManager::Contains("Prefabs/UI/StartView"));
-    EXPECT_FLOAT_EQ(camera->orthographicSize, GameApp::orthographicSize);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, GameApp::orthographicSize());
     ASSERT_NE(sound->Sound(), nullptr);
     EXPECT_TRUE(sound->Sound()->isPlaying());
     EXPECT_TRUE(sound->Sound()->loop());
@@ -325,7 +325,6 @@ TEST(UrlOpenerHook, TheHookSeesOnlyAcceptedAddresses) {
     });
     EXPECT_FALSE(UrlOpener::Open("https://example.com/a"));
     EXPECT_FALSE(UrlOpener::Open("intent://example.com"));
-    UrlOpener::SetHook({});
     EXPECT_EQ(seen, std::vector<std::string>{"https://example.com/a"});
 }
 

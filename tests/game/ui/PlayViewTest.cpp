@@ -21,6 +21,7 @@
 #include "game/data/ResourceManager.h"
 #include "game/level/JsonLinesPrompt.h"
 #include "game/liquid/LiquidHooks.h"
+#include "support/NewRun.h"
 
 using namespace Game;
 using Engine::Vector2;
@@ -265,6 +266,7 @@ TEST_F(PlayViewTest, OpeningCountsPlaysShowsThePenAndRunsTheTransition) {
     };
     for (const Case c : {Case{1, 0}, Case{2, 2}}) {
         SCOPED_TRACE("highest passed level " + std::to_string(c.maxUnLock));
+        const TestSupport::NewRun run(scene);  // each case is a start of the game
         Engine::PlayerPrefs::DeleteAll();
         Engine::PlayerPrefs::SetInt(PlayerPrefsTools::MaxUnLockLevel, c.maxUnLock);
         OpenWithLimits();
@@ -288,8 +290,6 @@ TEST_F(PlayViewTest, OpeningCountsPlaysShowsThePenAndRunsTheTransition) {
         EXPECT_EQ(p.x, static_cast<float>(static_cast<int>(p.x)));
         Seconds(view->tsMask->delay + view->tsMask->duration + 2 * Dt);
         EXPECT_FALSE(view->mask->ActiveSelf());
-        scene.UnloadAll(false);
-        FlowTests::ResetGameGlobals();
     }
 }
 
@@ -328,6 +328,7 @@ TEST_F(PlayViewTest, TheEndOfALevelDisablesTheButtonsAndRefusesALateHint) {
 TEST_F(PlayViewTest, TheRecordButtonExistsOnlyInRecordingRuns) {
     for (const bool record : {false, true}) {
         SCOPED_TRACE(record ? "recording" : "normal run");
+        const TestSupport::NewRun run(scene);  // each case is a run started with or without the switch
         DrawLineManager::SetRecordHints(record);
         OpenWithLimits();
         EXPECT_EQ(view->btnSavePromptLine->gameObject()->ActiveSelf(), record);
@@ -335,8 +336,6 @@ TEST_F(PlayViewTest, TheRecordButtonExistsOnlyInRecordingRuns) {
         view->ToCloseMenu();
         ui->OpenUI("PlayView", GameConfigs::ResourcesPath_UI);
         EXPECT_EQ(view->btnSavePromptLine->gameObject()->ActiveSelf(), record);
-        scene.UnloadAll(false);
-        FlowTests::ResetGameGlobals();
     }
 }
 

@@ -97,30 +97,12 @@ private:
     std::vector<Engine::Ref<Engine::AudioSource>> seen;
 };
 
-inline void ResetGameGlobals() {
-    Game::LiquidHooks::Reset();
-    Game::LevelHooks::Reset();
-    Game::DataModuleHooks::Reset();
-    Game::DataModuleManager::Instance().ClearAll();
-    Game::DataModuleManager::Instance().localModelManager.reset();
-    Game::GameManager::DestroyInstance();
-    Game::MediatorMgr::DestroyInstance();
-    Game::UIManager::SetInstance(nullptr);
-    Game::GameControl::ResultViewHooks() = {};
-    Game::ScoreView::Promotion() = {};
-    Game::TurntableView::Promotion() = {};
-    Game::CommonTools::SetPlayButtonSoundHook({});
-    Game::DrawLineManager::SetRecordHints(false);
-    Game::ResourceManager::Clear();
-    Engine::Template::ClearCache();
-}
-
 class RewardViewsFixture : public AdsTest::AdsFixture {
 protected:
     static constexpr float Dt = 1.0f / 60.0f;
     static constexpr int StartGold = 500;
 
-    RewardViewsFixture() : previousRoot(Engine::Resources::Root()), savedSteps(Game::GameApp::Steps()) {
+    RewardViewsFixture() : previousRoot(Engine::Resources::Root()) {
         // The shipped resource root, with a table folder of the test's own.
         const std::filesystem::path shipped = INKBLOOM_TEST_RESOURCE_ROOT;
         std::filesystem::create_directories(Root() / "Pack" / "ExcelData");
@@ -132,20 +114,15 @@ protected:
             std::filesystem::copy_file(table.path(), Root() / "Pack" / "ExcelData" / table.path().filename());
         }
         Engine::Resources::SetRoot(Root());
+        Engine::Template::ClearCache();  // the engine's templates come from this root
         Engine::Screen::width = 720;
         Engine::Screen::height = 1280;
         Engine::Input::SetScreenSize(720, 1280);
-        Game::GameApp::ResetAdaptation();
-        ResetGameGlobals();
         Game::CommonTools::SeedRandom(7u);
     }
     ~RewardViewsFixture() override {
-        // A test's hooks may capture its locals: none may run while the scene goes.
-        Game::ScoreView::Promotion() = {};
-        Game::TurntableView::Promotion() = {};
         scene.UnloadAll(false);
-        ResetGameGlobals();
-        Game::GameApp::Steps() = savedSteps;
+        Engine::Template::ClearCache();
         Engine::Resources::SetRoot(previousRoot);
     }
 
@@ -246,7 +223,6 @@ protected:
 
 private:
     std::filesystem::path previousRoot;
-    Game::GameApp::StartupSteps savedSteps;
 };
 
 }  // namespace RewardViewsTest

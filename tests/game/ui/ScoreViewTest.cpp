@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -525,18 +526,19 @@ TEST_F(ScoreViewTest, TheSpinOfferOpensTheWheelBehindTheFadeAndStaysOpenBeneath)
 
 TEST_F(ScoreViewTest, OpeningMovesThePromotionInWithACoinUpdateThenShowsTheBar) {
     Build();
-    std::vector<std::string> calls;
-    std::function<void()> coinUpdate;
-    ScoreView::Promotion().moveIn = [&](float x, float y, std::function<void()> update) {
-        calls.push_back("moveIn " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
-        coinUpdate = std::move(update);
+    // Shared with the hooks: they stay installed while the fixture's scene goes.
+    const auto calls = std::make_shared<std::vector<std::string>>();
+    const auto coinUpdate = std::make_shared<std::function<void()>>();
+    ScoreView::Promotion().moveIn = [calls, coinUpdate](float x, float y, std::function<void()> update) {
+        calls->push_back("moveIn " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
+        *coinUpdate = std::move(update);
     };
-    ScoreView::Promotion().showAdBar = [&] { calls.push_back("showAdBar"); };
+    ScoreView::Promotion().showAdBar = [calls] { calls->push_back("showAdBar"); };
     ScoreView* view = OpenScore();
-    EXPECT_EQ(calls, (std::vector<std::string>{"moveIn -1 -1", "showAdBar"}));
-    ASSERT_TRUE(coinUpdate);
+    EXPECT_EQ(*calls, (std::vector<std::string>{"moveIn -1 -1", "showAdBar"}));
+    ASSERT_TRUE(*coinUpdate);
     Engine::PlayerPrefs::SetInt("Player_Gold_", 777);  // the promotion side paid coins
-    coinUpdate();
+    (*coinUpdate)();
     EXPECT_EQ(Gold(), 777);
     EXPECT_EQ(view->lblGoldValue->text(), "777");
 }

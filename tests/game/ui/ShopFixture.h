@@ -152,12 +152,6 @@ protected:
         Engine::Input::SetScreenSize(width, height);
         Engine::JavaBridge::Set(nullptr);  // a fresh desktop bridge writing into this data folder
         Engine::Template::ClearCache();
-        Game::MediatorMgr::DestroyInstance();
-        Game::UIManager::SetInstance(nullptr);
-        Game::DataModuleManager::DestroyInstance();
-        Game::GameManager::DestroyInstance();
-        Game::GameConfigs::ResetToDefaults();
-        Game::GameApp::ResetAdaptation();
         Game::GameApp::AdaptScreen(width, height);
         Game::DataModuleManager::Instance().RegisterDataModule();
         Game::UIManager::CreateRootCanvas(scene);
@@ -165,10 +159,6 @@ protected:
     }
     ~ShopFixture() override {
         scene.UnloadAll(false);
-        Game::MediatorMgr::DestroyInstance();
-        Game::DataModuleManager::DestroyInstance();
-        Game::GameManager::DestroyInstance();
-        Game::GameApp::ResetAdaptation();
         Engine::JavaBridge::Set(nullptr);
         Engine::Input::Reset();
         Engine::Display::Shutdown();

@@ -23,6 +23,7 @@
 #include "game/ui/RewardBoxView.h"
 #include "game/ui/ShopFixture.h"
 #include "game/ui/TipsView.h"
+#include "support/NewRun.h"
 
 namespace {
 
@@ -283,11 +284,10 @@ TEST_F(ShopViewTest, AChosenWaterColourIsStillChosenAfterANewStart) {
         BuyAndDismiss(*Cell(*view, 204));
         Tap(*Cell(*view, 204));
     }
-    // A new start: a fresh scene, store reopened, modules built from what is stored.
+    // A new start: a fresh scene and game context, store reopened, modules built from
+    // what is stored.
     scene.UnloadAll(false);
-    MediatorMgr::DestroyInstance();
-    UIManager::SetInstance(nullptr);
-    DataModuleManager::DestroyInstance();
+    TestSupport::NewRun newStart(scene);
     data.ReopenPrefs();
     DataModuleManager::Instance().RegisterDataModule();
     EXPECT_EQ(Items()->GetSelectData(ItemTempType::Water)->Data().ID(), 204);

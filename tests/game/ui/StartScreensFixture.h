@@ -66,10 +66,6 @@ protected:
         Engine::Screen::height = 1280;
         Engine::Input::Reset();
         Engine::Input::SetScreenSize(720, 1280);
-        Game::GameApp::ResetAdaptation();
-        Game::DataModuleHooks::Reset();
-        Game::MediatorMgr::DestroyInstance();
-        Game::UIManager::SetInstance(nullptr);
 
         CountClicks();
         Game::UrlOpener::SetHook([this](const std::string& url) {
@@ -79,14 +75,10 @@ protected:
         Game::EventDispatcher::Instance().AddListenerTrigger(Game::EventNameList::Event_RefreshGameState, stateHandler);
     }
     ~Fixture() override {
-        Game::EventDispatcher::Instance().RemoveListenerTrigger(Game::EventNameList::Event_RefreshGameState, stateHandler);
-        Game::UrlOpener::SetHook({});
-        Game::CommonTools::SetPlayButtonSoundHook({});
-        Game::DataModuleManager::DestroyInstance();
-        Game::DataModuleHooks::Reset();
-        Game::MediatorMgr::DestroyInstance();
+        // The hooks and the listener above act on this fixture: the scene that could call
+        // them goes first.
+        scene.UnloadAll(false);
         Engine::Input::Reset();
-        Game::GameApp::ResetAdaptation();
         Engine::Screen::width = savedWidth;
         Engine::Screen::height = savedHeight;
         Engine::Settings::Clear();
@@ -115,11 +107,9 @@ protected:
 
     void RemoveResource(const std::string& path) { std::filesystem::remove(Root() / path); }
 
-    // What a start of the game reads: the tables and the saved progress.
-    void RegisterData() {
-        Game::DataModuleManager::DestroyInstance();
-        Game::DataModuleManager::Instance().RegisterDataModule();
-    }
+    // What a start of the game reads: the tables and the saved progress (read again,
+    // over the modules of an earlier call).
+    void RegisterData() { Game::DataModuleManager::Instance().RegisterDataModule(); }
     std::shared_ptr<Game::LevelDataModule> Levels() const {
         return Game::DataModuleManager::Instance().GetDataModule<Game::LevelDataModule>();
     }
@@ -175,7 +165,6 @@ private:
         Engine::Template::ClearCache();
         Engine::Sprite::ClearCache();
         Engine::AudioClip::ClearCache();
-        Game::ResourceManager::Clear();
     }
     // Mirrors a folder tree with one link per file.
     static void LinkTree(const std::filesystem::path& from, const std::filesystem::path& to) {

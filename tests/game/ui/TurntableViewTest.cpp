@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -573,15 +574,16 @@ TEST(DailySpinDate, LocalCalendarDates) {
 
 TEST_F(TurntableViewTest, ThePromotionBarIsHiddenWhileTheWheelIsShown) {
     Build();
-    std::vector<std::string> calls;
-    TurntableView::Promotion().hideAdBar = [&] { calls.push_back("hide"); };
-    TurntableView::Promotion().showAdBar = [&] { calls.push_back("show"); };
+    // Shared with the hooks: they stay installed while the fixture's scene goes.
+    const auto calls = std::make_shared<std::vector<std::string>>();
+    TurntableView::Promotion().hideAdBar = [calls] { calls->push_back("hide"); };
+    TurntableView::Promotion().showAdBar = [calls] { calls->push_back("show"); };
     TurntableView* view = OpenWheel();
-    EXPECT_EQ(calls, (std::vector<std::string>{"hide"}));
+    EXPECT_EQ(*calls, (std::vector<std::string>{"hide"}));
     view->ToCloseMenu();
-    EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
+    EXPECT_EQ(*calls, (std::vector<std::string>{"hide", "show"}));
     OpenWheel();
-    EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show", "hide"}));
+    EXPECT_EQ(*calls, (std::vector<std::string>{"hide", "show", "hide"}));
 }
 
 }  // namespace

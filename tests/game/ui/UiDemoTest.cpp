@@ -44,17 +44,13 @@ protected:
     UiDemo() : savedRoot(Resources::Root()) {
         Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
         Template::ClearCache();
-        MediatorMgr::DestroyInstance();
-        UIManager::SetInstance(nullptr);
         Input::Reset();
     }
     ~UiDemo() override {
         if (frame) SDL_FreeSurface(frame);
         Display::Shutdown();
         Input::Reset();
-        GameApp::ResetAdaptation();
         Resources::SetRoot(savedRoot);
-        MediatorMgr::DestroyInstance();
     }
     void SetUp() override {
         const ScreenSize size = GetParam();

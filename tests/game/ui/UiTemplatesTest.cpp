@@ -51,20 +51,14 @@ TEST_F(UiTemplates, TheStartUpStepRegistersTheViewsWithTheAdaptedResolution) {
     const int savedWidth = Screen::width, savedHeight = Screen::height;
     Screen::width = 1080;
     Screen::height = 2400;
-    GameApp::ResetAdaptation();
-    MediatorMgr::DestroyInstance();
-    UIManager::SetInstance(nullptr);
-    const auto savedSteps = GameApp::Steps();
     InstallViewStartup();
     GameObject* canvas = UIManager::CreateRootCanvas(scene);
     GameObject::Create("GameApp")->AddComponent<GameApp>();  // its creation runs the steps
     ASSERT_TRUE(UIManager::HasInstance());
     EXPECT_EQ(UIManager::Instance()->RegisteredTypes().size(), 9u);
     EXPECT_EQ(UIManager::Instance()->root(), canvas);
-    EXPECT_GT(GameApp::referenceResolution.y, 1920);  // a tall phone gets the taller layout
-    EXPECT_EQ(canvas->GetComponent<CanvasScaler>()->referenceResolution, GameApp::referenceResolution);
-    GameApp::Steps() = savedSteps;
-    GameApp::ResetAdaptation();
+    EXPECT_GT(GameApp::referenceResolution().y, 1920);  // a tall phone gets the taller layout
+    EXPECT_EQ(canvas->GetComponent<CanvasScaler>()->referenceResolution, GameApp::referenceResolution());
     Screen::width = savedWidth;
     Screen::height = savedHeight;
 }

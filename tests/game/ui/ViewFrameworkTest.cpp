@@ -122,9 +122,6 @@ protected:
         Template::ClearCache();
         Screen::width = 720;
         Screen::height = 1280;
-        GameApp::ResetAdaptation();
-        MediatorMgr::DestroyInstance();
-        UIManager::SetInstance(nullptr);
         Journal().clear();
         canvas = UIManager::CreateRootCanvas(scene);
         manager = UIManager::Instance();
@@ -136,7 +133,6 @@ protected:
         Resources::SetRoot(savedRoot);
         Screen::width = savedWidth;
         Screen::height = savedHeight;
-        MediatorMgr::DestroyInstance();
     }
     void Write(const std::string& path, const std::string& text) {
         const auto file = dir.path() / path;
@@ -171,7 +167,7 @@ TEST_F(ViewFramework, TheRegistryHoldsTheNineViewsInOrder) {
 
 TEST_F(ViewFramework, TheRootIsTheCanvasWithGameAppsReferenceResolution) {
     EXPECT_EQ(manager->root(), canvas);
-    EXPECT_EQ(canvas->GetComponent<CanvasScaler>()->referenceResolution, GameApp::referenceResolution);
+    EXPECT_EQ(canvas->GetComponent<CanvasScaler>()->referenceResolution, GameApp::referenceResolution());
 }
 
 TEST_F(ViewFramework, ACanvasMadeAfterTheRegistryIsStillFound) {
@@ -184,7 +180,7 @@ TEST_F(ViewFramework, ACanvasMadeAfterTheRegistryIsStillFound) {
     GameObject* late = UIManager::CreateRootCanvas(other);
     late->GetComponent<CanvasScaler>()->referenceResolution = {1, 1};
     EXPECT_EQ(early->root(), late);
-    EXPECT_EQ(late->GetComponent<CanvasScaler>()->referenceResolution, GameApp::referenceResolution);
+    EXPECT_EQ(late->GetComponent<CanvasScaler>()->referenceResolution, GameApp::referenceResolution());
     UIManager::SetInstance(nullptr);
     Scene::SetActive(&scene);
 }
