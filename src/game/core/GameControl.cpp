@@ -232,6 +232,10 @@ void GameControl::EnterWin() {
     const int level = SelectedLevel();
     Engine::Log::Info("GameControl: level " + std::to_string(level) + " won with " + std::to_string(crowns) +
                       " crowns");
+    // Recorded at the win, not when the result opens: a game killed during the wait, the
+    // fade, the crown-upgrade offer or its video keeps the win, the unlock and the crowns;
+    // the offer's video only raises them.
+    if (const auto levels = Levels()) levels->OnLevelPassed(level, crowns);
     StartCoroutine(YieldOpenScore(crowns));
 
     SDKManager::LogQuest(level, QuestType::NEW, QuestStatus::FINISH, "level");
@@ -338,22 +342,16 @@ Engine::Coroutine GameControl::YieldOpenScore(int crowns) {
 void GameControl::OpenResult(int crowns) {
     if (UIManager::HasInstance()) UIManager::Instance()->CloseUI(AssetsMgr::PlayView);
     const ResultViews& views = ResultViewHooks();
-    const auto levels = Levels();
-    const int level = SelectedLevel();
     if (crowns == 2) {
-        // Recorded before the crown-upgrade offer opens: a kill during the offer or its
-        // video keeps the win, the unlock and the crowns; the video only raises them.
-        if (levels) levels->OnLevelPassed(level, crowns);
         if (views.openStarUpView) {
             views.openStarUpView();
         } else {
-            Engine::Log::Info("GameControl: no crown-upgrade view yet; level " + std::to_string(level) +
-                              " is recorded with 2 crowns");
+            Engine::Log::Info("GameControl: no crown-upgrade view yet; level " + std::to_string(SelectedLevel()) +
+                              " stays recorded with 2 crowns");
         }
         return;
     }
     if (views.openScoreView) views.openScoreView(crowns);
-    if (levels) levels->OnLevelPassed(level, crowns);
 }
 
 void GameControl::SetWaterColor(const EventData& data) {

@@ -74,14 +74,14 @@ public:
     // The hint line was bought for the current level: it is replayed on every (re)start.
     bool isShowPromptLine = false;
 
-    // The result views. The controller records every win itself (OnLevelPassed) when
-    // the result opens; while a view is not part of the game its entry is empty and the
-    // screen stays on the level.
+    // The result views. The controller records every win itself (OnLevelPassed) at the
+    // moment of the win, before any view opens; while a view is not part of the game its
+    // entry is empty and the screen stays on the level.
     struct ResultViews {
         // Opens "ScoreView" and gives it the crown count.
         std::function<void(int crowns)> openScoreView;
         // Opens "StarUpView", the offer to turn two crowns into three. The two-crown
-        // win is recorded before it opens; a paying video raises it to three.
+        // win is already recorded; a paying video raises it to three.
         std::function<void()> openStarUpView;
     };
     static ResultViews& ResultViewHooks();

@@ -124,6 +124,13 @@ TEST_P(GameControlWinTest, ResultViewTwoSecondsAfterTheWinBehindTheFade) {
     EXPECT_FALSE(drawer->IsDrawLineEnable());
     EXPECT_FALSE(maskObj->ActiveSelf());
     EXPECT_FALSE(View()->isCanClickBtn) << "the play view's buttons are off after the win";
+    EXPECT_EQ(Levels()->GetDataByID(1)->CrownCount(), c.crowns) << "recorded at the win itself";
+    {
+        Engine::PreferenceStore early;  // a game killed during the wait keeps the win
+        ASSERT_TRUE(early.Open(dir.path() / "prefs.sqlite"));
+        EXPECT_EQ(early.GetInt(PlayerPrefsTools::LevelCrownCountKey(1), -1), c.crowns);
+        EXPECT_EQ(early.GetInt(PlayerPrefsTools::MaxUnLockLevel, -1), 1);
+    }
 
     Seconds(1.9f);
     EXPECT_EQ(starUpOpened + static_cast<int>(scoreOpened.size()), 0) << "nothing before two seconds";
@@ -143,8 +150,8 @@ TEST_P(GameControlWinTest, ResultViewTwoSecondsAfterTheWinBehindTheFade) {
             EXPECT_EQ(scoreOpened, std::vector<int>{c.crowns});
         }
     }
-    // Every win is recorded as the result opens, the two-crown one before its offer: a
-    // game killed now (the offer or its video still on screen) keeps the win.
+    // Every win is recorded once, at the win, the two-crown one before its offer: a game
+    // killed now (the offer or its video still on screen) keeps the win.
     EXPECT_EQ(level->CrownCount(), c.crowns);
     EXPECT_EQ(LevelDataModule::MaxUnLockLevel(), 1);
     EXPECT_EQ(control->StarNum(), c.crowns);
