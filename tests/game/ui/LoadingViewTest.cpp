@@ -20,6 +20,7 @@
 #include "game/data/PlayerPrefsTools.h"
 #include "game/ui/ProcessItem.h"
 #include "game/ui/StartView.h"
+#include "support/ErrorLines.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ TEST_F(LoadingScreen, AResourceOfAnotherKindStopsTheSequence) {
     ASSERT_TRUE(ConsentShown(*view));
     view->res = {{"Prefabs/UI/StartView", LoadingView::ResKind::Other}};
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("LoadingView: Prefabs/UI/StartView is of a kind the loading screen cannot preload", 1);
     view->btnStart->Click();
     StepSeconds(3);
     EXPECT_TRUE(log.Contains("cannot preload"));
