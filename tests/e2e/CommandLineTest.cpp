@@ -1,9 +1,11 @@
 // The game binary as a user runs it: exit codes and messages of the command line.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "support/ErrorLines.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -46,6 +48,36 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
     RunResult help = RunGame("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+// The game's error lines are the test's: a run whose shop table is missing fails the test
+// that did not say it would be.
+TEST(GameBinary, AnErrorLineOfTheGameFailsTheTestUnlessDeclared) {
+    TempDir data;
+    const std::filesystem::path shipped = INKBLOOM_TEST_RESOURCE_ROOT;
+    const auto assets = data.path() / "assets";
+    std::filesystem::create_directories(assets / "Pack" / "ExcelData");
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        const auto name = entry.path().filename();
+        if (name != "Pack") std::filesystem::create_directory_symlink(entry.path(), assets / name);
+    }
+    for (const auto& table : std::filesystem::directory_iterator(shipped / "Pack" / "ExcelData")) {
+        const auto name = table.path().filename();
+        if (table.path().stem() != "Shop_Shop") {
+            std::filesystem::create_symlink(table.path(), assets / "Pack" / "ExcelData" / name);
+        }
+    }
+    const std::string args = "--headless --no-render --frames 30 --assets '" + assets.string() + "' --data-dir '" +
+                             (data.path() / "user").string() + "'";
+    EXPECT_NONFATAL_FAILURE(
+        {
+            RunGame(args);
+            TestSupport::CheckErrorLinesNow();
+        },
+        "error line the test did not declare: game process: Config file:Pack/ExcelData/Shop_Shop not Find");
+
+    TestSupport::ExpectErrorLines("game process: Config file:Pack/ExcelData/Shop_Shop not Find", 1);
+    EXPECT_EQ(RunGame(args).code, 0);
 }
 
 }  // namespace

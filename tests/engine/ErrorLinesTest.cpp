@@ -66,7 +66,10 @@ TEST_F(ErrorLines, ADeclarationThatNoLineMatchedFails) {
 TEST_F(ErrorLines, AGuardCoversOnlyItsOwnScope) {
     EXPECT_NONFATAL_FAILURE(
         {
-            { TestSupport::ExpectedErrors guard{"cup"}; Engine::Log::Error("cup one"); }
+            {
+                TestSupport::ExpectedErrors guard{"cup"};
+                Engine::Log::Error("cup one");
+            }
             Engine::Log::Error("cup two");
             CheckErrorLinesNow();
         },

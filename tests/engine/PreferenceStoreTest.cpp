@@ -390,7 +390,8 @@ TEST_F(PreferenceStoreTest, StoreThatCannotOpenFailsCleanly) {
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
         LogCapture log;
-        TestSupport::ExpectedErrors refused{"cannot be opened", "Preference store is not open; key \"k\" was not saved"};
+        TestSupport::ExpectedErrors refused{"cannot be opened",
+                                            "Preference store is not open; key \"k\" was not saved"};
         PreferenceStore broken;
         EXPECT_FALSE(broken.Open(path));
         EXPECT_FALSE(broken.IsOpen());

@@ -13,7 +13,7 @@ struct Declaration {
     std::string text;
     int expected = -1;  // -1: at least one
     int seen = 0;
-    int scope = 0;      // 0: until the test ends
+    int scope = 0;  // 0: until the test ends
     std::source_location where;
 };
 
@@ -124,9 +124,7 @@ private:
 
 }  // namespace
 
-void ExpectErrorLine(std::string text, std::source_location where) {
-    Declare({std::move(text), -1, 0, 0, where});
-}
+void ExpectErrorLine(std::string text, std::source_location where) { Declare({std::move(text), -1, 0, 0, where}); }
 
 void ExpectErrorLines(std::string text, int count, std::source_location where) {
     Declare({std::move(text), count, 0, 0, where});
@@ -168,8 +166,6 @@ void ReportErrorLine(const std::string& line) { Record(line); }
 
 void CheckErrorLinesNow() { Settle(false); }
 
-std::unique_ptr<::testing::TestEventListener> MakeErrorLineListener() {
-    return std::make_unique<ErrorLineListener>();
-}
+std::unique_ptr<::testing::TestEventListener> MakeErrorLineListener() { return std::make_unique<ErrorLineListener>(); }
 
 }  // namespace TestSupport

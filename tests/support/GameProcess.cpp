@@ -31,7 +31,9 @@ RunResult RunGame(const std::string& args) {
         std::size_t end = result.output.find('\n', start);
         if (end == std::string::npos) end = result.output.size();
         const std::string_view line(result.output.data() + start, end - start);
-        if (line.starts_with(errorPrefix)) ReportErrorLine("game process: " + std::string(line.substr(errorPrefix.size())));
+        if (line.starts_with(errorPrefix)) {
+            ReportErrorLine("game process: " + std::string(line.substr(errorPrefix.size())));
+        }
         start = end + 1;
     }
     return result;

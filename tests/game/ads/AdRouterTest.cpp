@@ -208,7 +208,8 @@ TEST_F(RouterTest, BannerIsShownAtTheBottomWhereverItIsAskedFor) {
 TEST_F(RouterTest, MissingOrMalformedKeyLeavesTheNetworkOffWithoutLoggingIt) {
     Engine::Settings::Set("ads.appKey", "not-a-key!");
     TestSupport::LogCatcher log;
-    TestSupport::ExpectErrorLines("the application key (setting ads.appKey) is missing or not 8 hexadecimal characters", 1);
+    TestSupport::ExpectErrorLines(
+        "the application key (setting ads.appKey) is missing or not 8 hexadecimal characters", 1);
     AddAdapter();
     StepFrames(1);
     EXPECT_FALSE(network->IsInitialized());

@@ -195,7 +195,8 @@ TEST_F(LoadingScreen, AResourceOfAnotherKindStopsTheSequence) {
     ASSERT_TRUE(ConsentShown(*view));
     view->res = {{"Prefabs/UI/StartView", LoadingView::ResKind::Other}};
     TestSupport::LogCatcher log;
-    TestSupport::ExpectErrorLines("LoadingView: Prefabs/UI/StartView is of a kind the loading screen cannot preload", 1);
+    TestSupport::ExpectErrorLines(
+        "LoadingView: Prefabs/UI/StartView is of a kind the loading screen cannot preload", 1);
     view->btnStart->Click();
     StepSeconds(3);
     EXPECT_TRUE(log.Contains("cannot preload"));
