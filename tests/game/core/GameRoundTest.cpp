@@ -265,7 +265,8 @@ protected:
         fs::remove(json);  // the link to the shipped folder, not the folder
         fs::create_directories(json / "LinePrompt");
         for (const auto& entry : fs::directory_iterator(shipped)) {
-            if (entry.path().filename() != "LinePrompt") fs::create_symlink(entry.path(), json / entry.path().filename());
+            const auto name = entry.path().filename();
+            if (name != "LinePrompt") fs::create_symlink(entry.path(), json / name);
         }
         for (const auto& entry : fs::directory_iterator(shipped / "LinePrompt")) {
             if (entry.path().filename() != "Line1.json") {
@@ -329,10 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenHint{"NotJson", R"({"name": "1", "lines": [{"points": ["{\"x\":-2,\"y\":0.38}", mallory)"},
         BrokenHint{"LinesNotAList", R"({"name": "1", "lines": "mallory"})"},
         BrokenHint{"PointNotAString", R"({"lines": [{"points": [{"x": "mallory"}]}]})"},
-        BrokenHint{"PointNotAPoint", R"({"lines": [{"points": ["{\"x\":\"mallory\",\"y\":0}", "{\"x\":1,\"y\":0}"]}]})"},
-        BrokenHint{"PointNotFinite", R"({"lines": [{"points": ["{\"x\":1e999,\"y\":0,\"mallory\":1}", "{\"x\":1,\"y\":0}"]}]})"},
-        BrokenHint{"NestedTooDeeply",
-                   R"({"lines": [], "notes": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["mallory"]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})"}),
+        BrokenHint{"PointNotAPoint",
+                   R"({"lines": [{"points": ["{\"x\":\"mallory\",\"y\":0}", "{\"x\":1,\"y\":0}"]}]})"},
+        BrokenHint{"PointNotFinite",
+                   R"({"lines": [{"points": ["{\"x\":1e999,\"y\":0,\"mallory\":1}", "{\"x\":1,\"y\":0}"]}]})"},
+        BrokenHint{"NestedTooDeeply", R"({"lines": [], "notes": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["mallory")"
+                                      R"(]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})"}),
     [](const ::testing::TestParamInfo<BrokenHint>& info) { return std::string(info.param.name); });
 
 }  // namespace
