@@ -1,9 +1,11 @@
 // The game binary as a user runs it: exit codes and messages of the command line.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "support/ErrorLines.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -51,11 +53,42 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
 
 TEST(GameBinary, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusFour) {
     TempDir data;
+    TestSupport::ExpectErrorLines("game process: Display: cannot write screenshot /dev/null/shot.png", 1);
     // Under a regular file no folder can be made.
     const RunResult r = RunGame("--headless --no-render --frames 2 --data-dir '" + data.path().string() +
                                 "' --screenshot /dev/null/shot.png");
     EXPECT_EQ(r.code, 4) << r.output;
     EXPECT_NE(r.output.find("inkbloom: could not write the screenshot /dev/null/shot.png\n"), std::string::npos) << r.output;
+}
+
+// The game's error lines are the test's: a run whose shop table is missing fails the test
+// that did not say it would be.
+TEST(GameBinary, AnErrorLineOfTheGameFailsTheTestUnlessDeclared) {
+    TempDir data;
+    const std::filesystem::path shipped = INKBLOOM_TEST_RESOURCE_ROOT;
+    const auto assets = data.path() / "assets";
+    std::filesystem::create_directories(assets / "Pack" / "ExcelData");
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        const auto name = entry.path().filename();
+        if (name != "Pack") std::filesystem::create_directory_symlink(entry.path(), assets / name);
+    }
+    for (const auto& table : std::filesystem::directory_iterator(shipped / "Pack" / "ExcelData")) {
+        const auto name = table.path().filename();
+        if (table.path().stem() != "Shop_Shop") {
+            std::filesystem::create_symlink(table.path(), assets / "Pack" / "ExcelData" / name);
+        }
+    }
+    const std::string args = "--headless --no-render --frames 30 --assets '" + assets.string() + "' --data-dir '" +
+                             (data.path() / "user").string() + "'";
+    EXPECT_NONFATAL_FAILURE(
+        {
+            RunGame(args);
+            TestSupport::CheckErrorLinesNow();
+        },
+        "error line the test did not declare: game process: Config file:Pack/ExcelData/Shop_Shop not Find");
+
+    TestSupport::ExpectErrorLines("game process: Config file:Pack/ExcelData/Shop_Shop not Find", 1);
+    EXPECT_EQ(RunGame(args).code, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
 #include "engine/Scene.h"
+#include "support/ErrorLines.h"
 #include "support/SceneFixture.h"
 
 using namespace Engine;
@@ -175,6 +176,7 @@ TEST_F(Routines, StartOnInactiveObjectIsRefusedAndFailuresAreLogged) {
     EXPECT_TRUE(log.Contains("Routine not started"));
 
     host->gameObject()->SetActive(true);
+    TestSupport::ExpectErrorLines("A routine stopped with an error: routine broke", 1);
     host->StartCoroutine(host->Failing());
     StepFrames(2);
     EXPECT_TRUE(log.Contains("routine broke"));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "support/ErrorLines.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -324,6 +325,7 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         WriteAll(path, c.bytes);
         {
             LogCapture log;
+            TestSupport::ExpectedErrors moved{"was corrupt or not a database"};
             PreferenceStore damaged;
             ASSERT_TRUE(damaged.Open(path));
             ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
@@ -350,6 +352,7 @@ TEST_F(PreferenceStoreTest, LogOfAnUnusableFileMovesWithIt) {
     WriteAll(file, "not a database at all");
     WriteAll(fs::path(file.string() + "-wal"), "old log of the old file");
     LogCapture log;
+    TestSupport::ExpectErrorLines("was corrupt or not a database", 1);
     ASSERT_TRUE(store.Open(file));
     const auto moved = MovedStores(dir.path());
     ASSERT_EQ(moved.size(), 1u);
@@ -368,6 +371,7 @@ TEST_F(PreferenceStoreTest, ForeignTableUnderOurNameIsMovedAside) {
         sqlite3_close(db);
     }
     LogCapture log;
+    TestSupport::ExpectErrorLines("was corrupt or not a database", 1);
     ASSERT_TRUE(store.Open(file));
     EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
     EXPECT_EQ(MovedStores(dir.path()).size(), 1u);
@@ -386,6 +390,8 @@ TEST_F(PreferenceStoreTest, StoreThatCannotOpenFailsCleanly) {
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
         LogCapture log;
+        TestSupport::ExpectedErrors refused{"cannot be opened",
+                                            "Preference store is not open; key \"k\" was not saved"};
         PreferenceStore broken;
         EXPECT_FALSE(broken.Open(path));
         EXPECT_FALSE(broken.IsOpen());

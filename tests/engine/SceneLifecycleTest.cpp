@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "support/ErrorLines.h"
 #include "support/SceneFixture.h"
 
 using namespace Engine;
@@ -246,6 +247,7 @@ TEST_F(SceneLifecycle, ThrowingHookIsLoggedAndTheFrameGoesOn) {
         void Update() override { throw std::runtime_error("boom"); }
     };
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("Update on 'bad' failed: boom", 1);
     GameObject::Create("bad")->AddComponent<Thrower>();
     GameObject::Create("good")->AddComponent<Recorder>("g");
     Take();

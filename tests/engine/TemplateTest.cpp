@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "support/ErrorLines.h"
 #include "support/SceneFixture.h"
 #include "support/TempDir.h"
 
@@ -89,6 +92,7 @@ TEST_F(Templates, ErrorsNameTheFileTheObjectAndTheField) {
     struct Case {
         const char* text;
         const char* expected;
+        const char* alsoLogged = nullptr;  // by the inner load
     };
     const Case cases[] = {
         {R"({"name": "A", "components": [{"type": "NoSuchThing"}]})", "Prefabs/Bad: A: unknown component type \"NoSuchThing\""},
@@ -98,13 +102,17 @@ TEST_F(Templates, ErrorsNameTheFileTheObjectAndTheField) {
         {R"({"name": "A", "components": [{"type": "Gauge", "target": "../../nowhere"}]})", "no object at \"../../nowhere\""},
         {R"({"name": "A", "colour": 1})", "A: unknown key \"colour\""},
         {R"({"name": "A", "layer": "NoLayer"})", "unknown layer \"NoLayer\""},
-        {R"({"name": "A", "children": [{"template": "Prefabs/Missing"}]})", "template \"Prefabs/Missing\" not found"},
+        {R"({"name": "A", "children": [{"template": "Prefabs/Missing"}]})", "template \"Prefabs/Missing\" not found",
+         "Template not found: Prefabs/Missing"},
         {R"({"name": "A", "children": [{"template": "Prefabs/Bad"}]})", "nest too deeply"},
     };
     for (const auto& c : cases) {
         Template::ClearCache();
         Write("Prefabs/Bad", c.text);
         TestSupport::LogCatcher log;
+        TestSupport::ExpectedErrors failed{c.expected};
+        std::optional<TestSupport::ExpectedErrors> inner;
+        if (c.alsoLogged) inner.emplace(std::initializer_list<std::string>{c.alsoLogged});
         const std::size_t before = scene.ObjectCount();
         EXPECT_EQ(Template::Instantiate("Prefabs/Bad"), nullptr) << c.text;
         EXPECT_TRUE(log.Contains(c.expected)) << c.text << "\n got: " << (log.Lines().empty() ? "" : log.Lines().back());
@@ -117,6 +125,8 @@ TEST_F(Templates, ErrorsNameTheFileTheObjectAndTheField) {
 
 TEST_F(Templates, MissingOrMalformedFilesAreReported) {
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("Template not found: Prefabs/Nothing", 1);
+    TestSupport::ExpectErrorLines("Template Prefabs/Broken is not a valid JSON object", 1);
     EXPECT_EQ(Template::Instantiate("Prefabs/Nothing"), nullptr);
     EXPECT_TRUE(log.Contains("Template not found: Prefabs/Nothing"));
     Write("Prefabs/Broken", "{ not json");

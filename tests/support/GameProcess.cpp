@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "support/ErrorLines.h"
 
 namespace TestSupport {
 
@@ -21,6 +24,18 @@ RunResult RunGame(const std::string& args) {
     while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
     const int status = pclose(pipe);
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The game's error lines count as the test's own: undeclared, they fail it.
+    constexpr std::string_view errorPrefix = "[error] ";
+    std::size_t start = 0;
+    while (start < result.output.size()) {
+        std::size_t end = result.output.find('\n', start);
+        if (end == std::string::npos) end = result.output.size();
+        const std::string_view line(result.output.data() + start, end - start);
+        if (line.starts_with(errorPrefix)) {
+            ReportErrorLine("game process: " + std::string(line.substr(errorPrefix.size())));
+        }
+        start = end + 1;
+    }
     return result;
 }
 

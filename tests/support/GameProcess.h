@@ -14,7 +14,8 @@ struct RunResult {
     std::string output;  // stdout and stderr together
 };
 
-// Runs the built game with these arguments (dummy video and audio drivers).
+// Runs the built game with these arguments (dummy video and audio drivers). Its error
+// lines are the running test's (ErrorLines.h): undeclared, they fail it.
 RunResult RunGame(const std::string& args);
 
 // A level's hint file as a finger script in world units: every stroke, one after the

@@ -1,15 +1,21 @@
-// The main of every test program: GoogleTest's, plus a fresh game context for every
-// test. The context is made before the test's fixture and torn down after it, so after
+// The main of every test program: GoogleTest's, plus two guards around every test.
+//
+// A fresh game context: made before the test's fixture and torn down after it, so after
 // the fixture's scene; whatever a test leaves in the active scene goes first, while the
 // context its objects use is still there. So no test resets game state by hand, and
 // nothing a test installs (a hook, a listener, a manager, a cached asset) can reach the
 // next test, whatever it forgot.
+//
+// The error-line check (ErrorLines.h): an error line the test did not declare fails it,
+// including one logged while its context is torn down.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "engine/Scene.h"
 #include "game/core/GameContext.h"
+#include "support/ErrorLines.h"
 
 namespace {
 
@@ -28,7 +34,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshGameContextPerTest);
+    ::testing::InitGoogleMock(&argc, argv);
+    // Test ends are heard in the reverse order of appending: the context goes first, then
+    // the error-line check runs (after the result printer was appended, so its failures
+    // are printed with the test).
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(TestSupport::MakeErrorLineListener().release());
+    listeners.Append(new FreshGameContextPerTest);
     return RUN_ALL_TESTS();
 }

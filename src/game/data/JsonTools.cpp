@@ -31,40 +31,62 @@ std::string JsonTools::GetJsonStringForVector3(Engine::Vector3 v) {
 }
 
 namespace {
-float ReadMember(const nlohmann::json& object, const char* name, std::string_view text, const char* operation) {
+// A point is one flat object; a little room for members we do not read.
+constexpr int PointNesting = 2;
+
+float ReadMember(const nlohmann::json& object, const char* name, const char* operation) {
     auto it = object.find(name);
     if (it == object.end()) return 0.0f;
-    if (!it->is_number()) {
-        throw JsonFormatError(std::string(operation) + ": member \"" + std::string(name) + "\" is not a number in " +
-                              std::string(text));
+    if (!it->is_number()) throw JsonFormatError(std::string(operation) + ": member \"" + name + "\" is not a number");
+    const float value = it->get<float>();
+    // Beyond float range a level point would be infinite, and no physics survives that.
+    if (!std::isfinite(value)) {
+        throw JsonFormatError(std::string(operation) + ": member \"" + name + "\" is not a finite number");
     }
-    return it->get<float>();
+    return value;
 }
 
 nlohmann::json ParsePointObject(std::string_view json, const char* operation) {
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw JsonFormatError(std::string(operation) + ": malformed JSON \"" + std::string(json) + "\": " + error.what());
-    }
-    if (!document.is_object()) {
-        throw JsonFormatError(std::string(operation) + ": not a JSON object: " + std::string(json));
-    }
+    nlohmann::json document = JsonTools::ParseDocument(json, PointNesting, operation);
+    if (!document.is_object()) throw JsonFormatError(std::string(operation) + ": not a JSON object");
     return document;
 }
 }  // namespace
 
+nlohmann::json JsonTools::ParseDocument(std::string_view text, int maxDepth, std::string_view where) {
+    using Event = nlohmann::json::parse_event_t;
+    bool tooDeep = false;
+    nlohmann::json document;
+    try {
+        // The parser keeps its own stack; refusing deep containers keeps a hostile file
+        // from costing memory or a deep destruction.
+        document = nlohmann::json::parse(text, [&tooDeep, maxDepth](int depth, Event event, nlohmann::json&) {
+            if ((event == Event::object_start || event == Event::array_start) && depth > maxDepth) tooDeep = true;
+            return !tooDeep;
+        });
+    } catch (const nlohmann::json::parse_error& error) {
+        throw JsonFormatError(std::string(where) + ": malformed JSON at byte " + std::to_string(error.byte));
+    } catch (const nlohmann::json::out_of_range&) {
+        throw JsonFormatError(std::string(where) + ": a number out of range");
+    } catch (const nlohmann::json::exception&) {
+        throw JsonFormatError(std::string(where) + ": unreadable JSON");
+    }
+    if (tooDeep) {
+        throw JsonFormatError(std::string(where) + ": nested deeper than " + std::to_string(maxDepth) + " levels");
+    }
+    return document;
+}
+
 Engine::Vector2 JsonTools::GetVector2ForJsonString(std::string_view json) {
     constexpr const char* op = "GetVector2ForJsonString";
     const nlohmann::json document = ParsePointObject(json, op);
-    return {ReadMember(document, "x", json, op), ReadMember(document, "y", json, op)};
+    return {ReadMember(document, "x", op), ReadMember(document, "y", op)};
 }
 
 Engine::Vector3 JsonTools::GetVector3ForJsonString(std::string_view json) {
     constexpr const char* op = "GetVector3ForJsonString";
     const nlohmann::json document = ParsePointObject(json, op);
-    return {ReadMember(document, "x", json, op), ReadMember(document, "y", json, op), ReadMember(document, "z", json, op)};
+    return {ReadMember(document, "x", op), ReadMember(document, "y", op), ReadMember(document, "z", op)};
 }
 
 void JsonTools::SaveJsonData(const JsonBase& /*document*/) {}

@@ -19,7 +19,7 @@ std::shared_ptr<JsonLinesPrompt> JsonControl::GetLinePrompt(int mapID) const {
     if (!file) return nullptr;
     const auto text = Engine::Resources::ReadFile(*file);
     if (!text) return nullptr;
-    return std::make_shared<JsonLinesPrompt>(JsonLinesPrompt::Parse(*text, path));
+    return std::make_shared<JsonLinesPrompt>(JsonLinesPrompt::Parse(*text, path + file->extension().string()));
 }
 
 std::vector<std::shared_ptr<JsonLinesPrompt>> JsonControl::GetAllLinePrompt() const {
@@ -52,7 +52,7 @@ std::vector<std::shared_ptr<JsonLinesPrompt>> JsonControl::GetAllLinePrompt() co
         const auto text = Engine::Resources::ReadFile(f.file);
         if (!text) continue;
         documents.push_back(std::make_shared<JsonLinesPrompt>(
-            JsonLinesPrompt::Parse(*text, std::string(linePromptPath) + "/" + f.stem)));
+            JsonLinesPrompt::Parse(*text, std::string(linePromptPath) + "/" + f.file.filename().string())));
     }
     return documents;
 }

@@ -18,7 +18,8 @@ public:
 
     // The hint-line file of that map number (Json/LinePrompt/Line<mapID>), or empty when
     // the map has none. A file that cannot be read as a hint-line document throws
-    // JsonFormatError: shipped hint files are data we control.
+    // JsonFormatError naming the file ("Json/LinePrompt/Line<mapID>.json"); the caller
+    // decides whether the level goes on without it.
     std::shared_ptr<JsonLinesPrompt> GetLinePrompt(int mapID) const;
     // Every hint-line file of the folder, ordered by map number (then by file name).
     std::vector<std::shared_ptr<JsonLinesPrompt>> GetAllLinePrompt() const;

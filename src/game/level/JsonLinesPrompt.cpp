@@ -4,18 +4,34 @@
 
 namespace Game {
 
+namespace {
+// {"lines": [{"points": ["..."]}]} nests three deep; a little room for notes.
+constexpr int MaxNesting = 6;
+}  // namespace
+
 const std::vector<std::vector<Engine::Vector2>>& JsonLinesPrompt::Data() {
     if (!data) {
         std::vector<std::vector<Engine::Vector2>> decoded;
         decoded.reserve(lines.size());
-        for (const JsonLinePrompt& line : lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             std::vector<Engine::Vector2>& points = decoded.emplace_back();
-            points.reserve(line.points.size());
-            for (const std::string& text : line.points) points.push_back(JsonTools::GetVector2ForJsonString(text));
+            points.reserve(lines[i].points.size());
+            for (std::size_t j = 0; j < lines[i].points.size(); ++j) {
+                try {
+                    points.push_back(JsonTools::GetVector2ForJsonString(lines[i].points[j]));
+                } catch (const JsonFormatError& error) {
+                    throw JsonFormatError(Where() + ": stroke " + std::to_string(i) + ", point " + std::to_string(j) +
+                                          ": " + error.what());
+                }
+            }
         }
         data = std::move(decoded);
     }
     return *data;
+}
+
+std::string JsonLinesPrompt::Where() const {
+    return source.empty() ? std::string("hint-line document") : "hint-line file " + source;
 }
 
 void JsonLinesPrompt::AddLine(const std::vector<Engine::Vector2>& points) {
@@ -26,16 +42,12 @@ void JsonLinesPrompt::AddLine(const std::vector<Engine::Vector2>& points) {
 }
 
 JsonLinesPrompt JsonLinesPrompt::Parse(std::string_view text, std::string_view source) {
-    const std::string where = "hint-line file " + std::string(source);
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw JsonFormatError(where + ": malformed JSON: " + error.what());
-    }
+    JsonLinesPrompt prompt;
+    prompt.source = std::string(source);
+    const std::string where = prompt.Where();
+    const nlohmann::json document = JsonTools::ParseDocument(text, MaxNesting, where);
     if (!document.is_object()) throw JsonFormatError(where + ": not a JSON object");
 
-    JsonLinesPrompt prompt;
     if (const auto it = document.find("name"); it != document.end()) {
         if (!it->is_string()) throw JsonFormatError(where + ": \"name\" is not a string");
         prompt.name = it->get<std::string>();
@@ -50,8 +62,9 @@ JsonLinesPrompt JsonLinesPrompt::Parse(std::string_view text, std::string_view s
         const auto points = stroke.find("points");
         if (points == stroke.end() || !points->is_array()) throw JsonFormatError(at + " has no \"points\" list");
         JsonLinePrompt& line = prompt.lines.emplace_back();
-        for (const nlohmann::json& point : *points) {
-            if (!point.is_string()) throw JsonFormatError(at + ": a point is not a string: " + point.dump());
+        for (std::size_t j = 0; j < points->size(); ++j) {
+            const nlohmann::json& point = (*points)[j];
+            if (!point.is_string()) throw JsonFormatError(at + ", point " + std::to_string(j) + " is not a string");
             line.points.push_back(point.get<std::string>());
         }
     }

@@ -28,16 +28,18 @@ public:
 
     // The strokes decoded into points, parsed from the strings on the first request and
     // kept; the strings are not read again. A point string that is not a point text
-    // throws JsonFormatError (the first request fails, a later one tries again).
+    // throws JsonFormatError naming the source, the stroke and the point (the first
+    // request fails, a later one tries again).
     const std::vector<std::vector<Engine::Vector2>>& Data();
 
     // Appends a stroke, each point written in the 2D text form (two decimals).
     void AddLine(const std::vector<Engine::Vector2>& points);
 
-    // Reads a hint-line document. Text that is not JSON, or members of the wrong kind
-    // ("lines" not a list, a stroke without a "points" list of strings, a "name" that is
-    // not a string), throw JsonFormatError naming `source`. Point strings are checked
-    // only when Data() decodes them.
+    // Reads a hint-line document read from `source` (the file's path under the resource
+    // root). Text that is not JSON, nesting deeper than such a document has, or members
+    // of the wrong kind ("lines" not a list, a stroke without a "points" list of
+    // strings, a "name" that is not a string) throw JsonFormatError naming `source` and
+    // never quoting the text. Point strings are checked only when Data() decodes them.
     static JsonLinesPrompt Parse(std::string_view text, std::string_view source);
 
     // The data folder followed by "/Json/LinePrompt".
@@ -50,7 +52,11 @@ public:
     nlohmann::json ToJson() const override;
 
 private:
+    // "hint-line file <source>", or "hint-line document" for one made in code.
+    std::string Where() const;
+
     std::optional<std::vector<std::vector<Engine::Vector2>>> data;
+    std::string source;
 };
 
 }  // namespace Game

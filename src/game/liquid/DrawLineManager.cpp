@@ -26,6 +26,7 @@
 #include "game/data/AssetsMgr.h"
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
+#include "game/data/JsonTools.h"
 #include "game/data/LevelDataModule.h"
 #include "game/data/PlaySoundManager.h"
 #include "game/level/JsonControl.h"
@@ -315,15 +316,28 @@ void DrawLineManager::ClearAll() {
     isOperaPaint = true;
     promptLineIndex = 0;
     linePromptJsonData.reset();
+    linePromptUnreadable = false;
     HidePreview();
 }
 
-bool DrawLineManager::StartPrompt() {
-    if (!linePromptJsonData) {
-        linePromptJsonData = JsonControl::Instance().GetLinePrompt(MapControl::MapID());
-        if (!linePromptJsonData) return false;
+const std::vector<std::vector<Engine::Vector2>>* DrawLineManager::PromptStrokes() {
+    if (linePromptUnreadable) return nullptr;
+    try {
+        if (!linePromptJsonData) linePromptJsonData = JsonControl::Instance().GetLinePrompt(MapControl::MapID());
+        return linePromptJsonData ? &linePromptJsonData->Data() : nullptr;
+    } catch (const JsonFormatError& error) {
+        // A broken hint must not cost the level its start (the caller is the level's
+        // start inside the fade): it is said once and the level is played without it.
+        Engine::Log::Error(std::string("DrawLineManager: ") + error.what() + "; the level is played without its hint");
+        linePromptJsonData.reset();
+        linePromptUnreadable = true;
+        return nullptr;
     }
-    if (promptLineIndex >= static_cast<int>(linePromptJsonData->Data().size())) return false;
+}
+
+bool DrawLineManager::StartPrompt() {
+    const auto* strokes = PromptStrokes();
+    if (!strokes || promptLineIndex >= static_cast<int>(strokes->size())) return false;
     ShowPromptLine();
     // One pen animation at a time, whatever number of strokes is shown.
     if (showLineProcess.IsRunning()) StopCoroutine(showLineProcess);

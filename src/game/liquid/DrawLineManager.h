@@ -105,7 +105,8 @@ public:
     // hides the preview; the next stroke starts the pouring again.
     void ClearAll();
     // Shows the next hint stroke and starts the pen animation; false without a hint file
-    // or when every stroke is shown.
+    // or when every stroke is shown. A hint file that cannot be read is logged once (an
+    // error naming the file) and counts as none until ClearAll.
     bool StartPrompt();
     // Destroys every hint stroke; the pen animation may loop again.
     void StopPrompt();
@@ -120,7 +121,10 @@ public:
 
     // The hint document used by StartPrompt. It is loaded for the selected map when first
     // needed; tools and tests may hand one over (ClearAll forgets it).
-    void SetLinePromptData(std::shared_ptr<JsonLinesPrompt> data) { linePromptJsonData = std::move(data); }
+    void SetLinePromptData(std::shared_ptr<JsonLinesPrompt> data) {
+        linePromptJsonData = std::move(data);
+        linePromptUnreadable = false;
+    }
     const std::shared_ptr<JsonLinesPrompt>& LinePromptData() const { return linePromptJsonData; }
 
     // The grey dashed picture of a stroke: short dashes about 0.1 apart under a new
@@ -166,6 +170,9 @@ private:
     bool SegmentBlocked(Engine::Vector2 p);
     void ShowPreview(Engine::Vector2 from, Engine::Vector2 to);
     void HidePreview();
+    // The strokes of the hint document, loaded and decoded on first use; nullptr
+    // without a readable one.
+    const std::vector<std::vector<Engine::Vector2>>* PromptStrokes();
     void ShowPromptLine();
     void PromptLineAddRigidbody();
     void EndRoutines();
@@ -178,6 +185,9 @@ private:
     std::vector<Engine::Ref<GameLine>> listPromptLine;
     int promptLineIndex = 0;
     std::shared_ptr<JsonLinesPrompt> linePromptJsonData;
+    // The selected map's hint file was tried and cannot be read: not tried again until
+    // ClearAll, so a start that asks twice says it once.
+    bool linePromptUnreadable = false;
     std::vector<Engine::Vector2> newPoints;
     bool isDrawLineEnable = false;
     bool isFirstDrawLine = true;

@@ -107,7 +107,7 @@ void ShopView::BindElement() {
     lifeListening = true;
     SetBtnFunc(btnGetGold.Get(), [this] { OnGetGoldClick(); });
     // The offer names what a video pays (a label of the template, when it has one).
-    if (auto* offer = FindComponet<Engine::Text>("lblVideoGold")) {
+    if (auto* offer = FindComponet<Engine::Text>("lblVideoGold", Need::Optional)) {
         std::string text(1, '+');
         text += std::to_string(GameConfigs::Video_GetGold);
         offer->SetText(std::move(text));

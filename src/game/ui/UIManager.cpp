@@ -96,7 +96,7 @@ UIMediator* UIManager::OpenUI(std::string_view UIName, std::string_view path, st
         go->transform()->SetLocalPosition({0, 0, 0});
         const auto slash = templatePath.rfind('/');
         go->SetName(slash == std::string::npos ? templatePath : templatePath.substr(slash + 1));
-        view = UIMediator::Attach(go, *cls, std::move(tag), std::move(onClose));
+        view = UIMediator::Attach(go, *cls, std::move(tag), std::move(onClose), templatePath);
         if (!view) {
             Engine::DestroyImmediate(go);
             return nullptr;

@@ -80,13 +80,28 @@ void UIMediator::CollectElements(Engine::GameObject* element) {
     for (Engine::Transform* child : element->transform()->Children()) CollectElements(child->gameObject());
 }
 
-Engine::GameObject* UIMediator::FindElement(std::string_view key) const {
+Engine::GameObject* UIMediator::FindElement(std::string_view key, Need need) const {
     auto it = allEleDic.find(key);
-    return it == allEleDic.end() ? nullptr : it->second.Get();
+    Engine::GameObject* element = it == allEleDic.end() ? nullptr : it->second.Get();
+    if (!element && need == Need::Required) {
+        Engine::Log::Error(TypeName() + ": no element \"" + std::string(key) + "\" under " + WhereElementsAre() +
+                           "; check the template's names");
+    }
+    return element;
+}
+
+std::string UIMediator::WhereElementsAre() const {
+    if (!templatePath.empty()) return "the view's template " + templatePath;
+    return "the view's object " + UIName;
+}
+
+void UIMediator::ReportMissingComponent(std::string_view key, const std::string& typeName) const {
+    Engine::Log::Error(TypeName() + ": the element \"" + std::string(key) + "\" under " + WhereElementsAre() +
+                       " has no " + typeName + "; check the template's components");
 }
 
 UIMediator* UIMediator::Attach(Engine::GameObject* go, const std::string& className, std::any tag,
-                               std::function<void()> onCloseEvent) {
+                               std::function<void()> onCloseEvent, std::string templatePath) {
     if (!go) return nullptr;
     const Factory factory = FindViewClass(className);
     if (!factory) {
@@ -101,16 +116,14 @@ UIMediator* UIMediator::Attach(Engine::GameObject* go, const std::string& classN
     UIMediator* view = factory(*go);
     view->Tag = std::move(tag);
     view->onCloseEvent = std::move(onCloseEvent);
+    view->templatePath = std::move(templatePath);
     view->Setup(go);
     MediatorMgr::Instance().Register(className, view);
     return view;
 }
 
 void UIMediator::SetBtnFunc(Engine::Button* btn, std::function<void()> ac, bool isClear) {
-    if (!btn) {
-        Engine::Log::Warning("SetBtnFunc: no button");
-        return;
-    }
+    if (!btn) return;  // the lookup that came back empty has said which element is missing
     if (isClear) btn->onClick.RemoveAllListeners();
     btn->onClick.AddListener(std::move(ac));
 }

@@ -24,6 +24,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/TypeName.h"
 #include "game/core/EventData.h"
 #include "game/ui/IMediator.h"
 
@@ -67,20 +68,34 @@ public:
     // pivot adapter sized to the root canvas (unless the object has one), adds the view
     // component, hands it tag and close action, runs Setup and registers it in
     // MediatorMgr under the class name. nullptr (logged) for a class not in the build.
+    // templatePath names the template the object was cloned from, for the lookups' errors.
     static UIMediator* Attach(Engine::GameObject* go, const std::string& className, std::any tag,
-                              std::function<void()> onCloseEvent);
+                              std::function<void()> onCloseEvent, std::string templatePath = {});
 
-    // The component T on the element named key, or nullptr when no element has that name.
+    // Whether the view can do without an element. The elements a view looks up are the
+    // template's contract: a required one that is missing is logged as an error naming
+    // the view, the element and the template, so a renamed element cannot go unnoticed.
+    enum class Need { Required, Optional };
+
+    // The component T on the element named key; nullptr when no element has that name
+    // or the element has no T (a required one is logged).
     template <class T>
-    T* FindComponet(std::string_view key) const {
-        Engine::GameObject* element = FindElement(key);
-        return element ? element->GetComponent<T>() : nullptr;
+    T* FindComponet(std::string_view key, Need need = Need::Required) const {
+        Engine::GameObject* element = FindElement(key, need);
+        if (!element) return nullptr;
+        T* component = element->GetComponent<T>();
+        if (!component && need == Need::Required) ReportMissingComponent(key, Engine::TypeNameOf<T>());
+        return component;
     }
     // The element object itself.
-    Engine::GameObject* FindElement(std::string_view key) const;
+    Engine::GameObject* FindElement(std::string_view key, Need need = Need::Required) const;
+    // The template the view was made from ("Prefabs/UI/PlayView"), empty for a view
+    // attached to an object of its own.
+    const std::string& TemplatePath() const { return templatePath; }
     const std::map<std::string, Engine::Ref<Engine::GameObject>, std::less<>>& Elements() const { return allEleDic; }
 
-    // Makes ac the button's click action (after removing the others when isClear).
+    // Makes ac the button's click action (after removing the others when isClear); nothing
+    // without a button.
     static void SetBtnFunc(Engine::Button* btn, std::function<void()> ac, bool isClear = true);
     // The same with an action that receives obj.
     static void SetBtnFunc(Engine::Button* btn, std::function<void(const std::any&)> ac, std::any obj, bool isClear = true);
@@ -100,6 +115,11 @@ protected:
 
 private:
     void CollectElements(Engine::GameObject* element);
+    // "the view's template Prefabs/UI/PlayView" (or its object, without a template).
+    std::string WhereElementsAre() const;
+    void ReportMissingComponent(std::string_view key, const std::string& typeName) const;
+
+    std::string templatePath;
 };
 
 }  // namespace Game

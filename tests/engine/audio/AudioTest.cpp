@@ -21,6 +21,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "support/ErrorLines.h"
 #include "support/SceneFixture.h"
 #include "support/TempDir.h"
 
@@ -220,6 +221,7 @@ TEST_F(AudioFixture, ClipsAreCachedAndMissingOnesReadEmpty) {
     TestSupport::LogCatcher log;
     EXPECT_EQ(AudioClip::Load("Music/Nothing"), nullptr);
     EXPECT_TRUE(log.Contains("Music/Nothing"));
+    TestSupport::ExpectErrorLines("Resource path refused: ../outside", 1);
     EXPECT_EQ(AudioClip::Load("../outside"), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Template.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "support/ErrorLines.h"
 
 namespace PhysicsTests {
 namespace {
@@ -79,6 +80,7 @@ TEST_F(PhysicsTemplateTest, BadFieldsFailTheTemplate) {
         R"({"components": [{"type": "EdgeCollider2D", "point": [[0, 0], [1, 0]]}]})",
     };
     for (const char* text : documents) {
+        TestSupport::ExpectedErrors failed{"Template load failed: Test/Bad: GameObject: "};
         auto tpl = Template::FromText("Test/Bad", text);
         ASSERT_TRUE(tpl);
         EXPECT_EQ(tpl->Instantiate(), nullptr) << text;

@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "support/ErrorLines.h"
 #include "support/SceneFixture.h"
 
 using namespace Engine;
@@ -98,6 +99,10 @@ protected:
 
 TEST_F(AdNetworkTest, WithoutAValidKeyEverythingFailsAndTheKeyIsNotLogged) {
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines(
+        "[DesktopAdNetwork] the application key (setting ads.appKey) is missing or not 8 hexadecimal characters; ads "
+        "stay off",
+        1);
     network->init("secret-key-1234");
     EXPECT_FALSE(network->IsInitialized());
     EXPECT_FALSE(log.Contains("secret-key-1234"));

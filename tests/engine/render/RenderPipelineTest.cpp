@@ -11,6 +11,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/StreamingTexture.h"
+#include "support/ErrorLines.h"
 
 using namespace Engine;
 using namespace RenderTest;
@@ -53,6 +54,7 @@ TEST_F(RenderPipelineTest, ScreenshotShowsBackgroundSpriteAndLine) {
 TEST_F(RenderPipelineTest, ScreenshotWithoutDisplayFailsAndSaysSo) {
     Display::Shutdown();
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("Display: no frame to read (display not open)", 1);
     EXPECT_FALSE(Display::SaveScreenshot(temp.path() / "none.png"));
     EXPECT_FALSE(std::filesystem::exists(temp.path() / "none.png"));
     EXPECT_TRUE(log.Contains("no frame"));

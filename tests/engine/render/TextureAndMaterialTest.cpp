@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshQuadRenderer.h"
 #include "engine/render/RenderTexture.h"
+#include "support/ErrorLines.h"
 
 using namespace Engine;
 using namespace RenderTest;
@@ -88,6 +89,7 @@ TEST_F(ResourceRender, MissingPictureGivesThePlaceholderAndOneLogLine) {
 
 TEST_F(ResourceRender, PathsLeavingTheRootAreRefused) {
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("Resource path refused: ../outside", 1);
     auto texture = Texture::Load("../outside");
     ASSERT_TRUE(texture);
     EXPECT_TRUE(texture->IsPlaceholder());
@@ -97,6 +99,7 @@ TEST_F(ResourceRender, PathsLeavingTheRootAreRefused) {
 TEST_F(ResourceRender, CorruptPictureIsReportedAndReplaced) {
     WriteText("Texture/broken.png", "not a png at all");
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("Texture Texture/broken: cannot read", 1);
     auto texture = Texture::Load("Texture/broken");
     EXPECT_TRUE(texture->IsPlaceholder());
     EXPECT_TRUE(log.Contains("Texture/broken: cannot read"));
@@ -131,6 +134,7 @@ TEST_F(ResourceRender, MaterialDocumentGivesPropertiesAndIsShared) {
 TEST_F(ResourceRender, BrokenOrMissingMaterialIsLoggedAndPlain) {
     WriteText("Materials/Bad.json", R"({"blend": "sideways"})");
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("Material Materials/Bad unreadable", 1);
     auto bad = Material::Load("Materials/Bad");
     EXPECT_TRUE(log.Contains("Materials/Bad unreadable"));
     EXPECT_EQ(bad->blendMode, BlendMode::Alpha);

@@ -15,6 +15,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
+#include "support/ErrorLines.h"
 #include "support/TempDir.h"
 
 using namespace Engine;
@@ -160,6 +161,7 @@ TEST_F(UiRender, WithoutTheFontTextIsSkippedAndSaidOnce) {
     Resources::SetRoot(empty.path());
     Font::CloseAll();
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("Font not found: Fonts/DejaVuSans", 1);
     Text* label = Label("Hello", {600, 200});
     Render();
     Render();

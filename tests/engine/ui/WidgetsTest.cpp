@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "support/ErrorLines.h"
 
 using namespace Engine;
 using UiTest::ExpectNear;
@@ -258,6 +259,7 @@ TEST_F(RecyclingList, FewerRowsThanTheViewAndAChangedCount) {
 
 TEST_F(RecyclingList, AnUnknownTemplateNameGivesNoRow) {
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLine("LoopListView 'view': no item template \"ItemPrefab9\"");
     list->InitListView(3, [](LoopListView& l, int) { return l.NewListViewItem("ItemPrefab9"); });
     EXPECT_EQ(list->ShownItemCount(), 0);
     EXPECT_TRUE(log.Contains("no item template \"ItemPrefab9\""));

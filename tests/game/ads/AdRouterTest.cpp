@@ -8,6 +8,7 @@
 #include "game/ads/IronsourceSDK.h"
 #include "game/ads/NimbrookAdManager.h"
 #include "game/core/GameContext.h"
+#include "support/ErrorLines.h"
 
 using namespace Game;
 using Zelko::Library::NimbrookAdManager;
@@ -81,6 +82,10 @@ TEST_F(RouterTest, ListenersReplaceTheNamedFieldsOnly) {
 
 TEST_F(RouterTest, WithoutTheAdapterCallsAreLoggedAndReadNotReady) {
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("NimbrookAdManager.IsRewardAdReady: no IronsourceSDK in the scene", 1);
+    TestSupport::ExpectErrorLines("NimbrookAdManager.IsInterstitialAdReady: no IronsourceSDK in the scene", 1);
+    TestSupport::ExpectErrorLines("NimbrookAdManager.ShowRewardAd: no IronsourceSDK in the scene", 1);
+    TestSupport::ExpectErrorLines("NimbrookAdManager.LoadBannerAd: no IronsourceSDK in the scene", 1);
     EXPECT_FALSE(NimbrookAdManager::IsRewardAdReady());
     EXPECT_FALSE(NimbrookAdManager::IsInterstitialAdReady());
     NimbrookAdManager::ShowRewardAd();
@@ -206,6 +211,8 @@ TEST_F(RouterTest, BannerIsShownAtTheBottomWhereverItIsAskedFor) {
 TEST_F(RouterTest, MissingOrMalformedKeyLeavesTheNetworkOffWithoutLoggingIt) {
     Engine::Settings::Set("ads.appKey", "not-a-key!");
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines(
+        "the application key (setting ads.appKey) is missing or not 8 hexadecimal characters", 1);
     AddAdapter();
     StepFrames(1);
     EXPECT_FALSE(network->IsInitialized());

@@ -14,6 +14,7 @@
 #include "game/ads/TRKPoint.h"
 #include "game/ads/TRKPoints.h"
 #include "game/core/GameApp.h"
+#include "support/ErrorLines.h"
 
 using namespace Game;
 using AdsTest::Texts;
@@ -83,6 +84,8 @@ TEST_F(LoggersTest, ErrorRecordsAreSentWarningsAreNot) {
     Engine::Log::Info("fine");
     Engine::Log::Warning("careful");
     EXPECT_EQ(logger->RecordsSent(), 0);
+    TestSupport::ExpectErrorLines("broken", 2);
+    TestSupport::ExpectErrorLines("after", 1);
     Engine::Log::Error("broken");
     Engine::Log::Error("broken again");
     EXPECT_EQ(logger->RecordsSent(), 2);

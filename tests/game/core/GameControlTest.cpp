@@ -21,6 +21,7 @@
 #include "engine/platform/JavaBridge.h"
 #include "game/ads/AdsTestSupport.h"
 #include "game/core/FlowFixture.h"
+#include "support/ErrorLines.h"
 #include "support/NewRun.h"
 #include "game/data/CommonTools.h"
 #include "game/data/PlayerPrefsTools.h"
@@ -488,6 +489,7 @@ protected:
 TEST_P(GameControlTransitionTest, OnlyChangesOutsideTheTableLogAnError) {
     const TransitionWalk& w = GetParam();
     Reach(w.reach);
+    if (!w.legal) TestSupport::ExpectErrorLines(TransitionError(w.from, w.to), 1);
     TestSupport::LogCatcher log;
     Do(w.act);
     EXPECT_EQ(control->GameSte(), w.after);

@@ -25,6 +25,7 @@
 #include "game/data/ShopDataModule.h"
 #include "game/data/TurntableDataModule.h"
 #include "DataFixtures.h"
+#include "support/ErrorLines.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -458,6 +459,9 @@ TEST_F(DataModulesTest, BinarySearchFindsEveryRowOfASparseTable) {
     const std::vector<int> ids = {1, 3, 4, 8, 20, 21, 50};
     for (int id : ids) rows.push_back({std::to_string(id), std::to_string(id), "1", "0", "0", "1,10", "0"});
     DataFixtures::WriteTable(data.root(), "Level_Item", rows);
+    // Only the level table is written.
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/ItemTemp_Award not Find", 1);
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/Shop_Shop not Find", 1);
     Start();
     auto levels = Levels();
     for (int id : ids) {
@@ -468,6 +472,9 @@ TEST_F(DataModulesTest, BinarySearchFindsEveryRowOfASparseTable) {
 }
 
 TEST_F(DataModulesTest, MissingLevelTableLeavesNoLevelsAndNothingBreaks) {
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/Level_Item not Find", 1);
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/ItemTemp_Award not Find", 1);
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/Shop_Shop not Find", 1);
     Start();  // no tables at all
     auto levels = Levels();
     ASSERT_TRUE(levels);
@@ -636,6 +643,8 @@ TEST_F(DataModulesTest, KindWithoutADefaultFallsBackToTheFirstItemOfTheList) {
                              {{"201", "blue", "1", "Blue", "3DA5F5FF", "1"},
                               {"301", "pencil", "2", "Pencil", "Pen_Pencil", "0"},
                               {"302", "crayon", "2", "Crayon", "Pen_Crayon", "0"}});
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/Level_Item not Find", 1);
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/Shop_Shop not Find", 1);
     Start();
     auto items = Items();
     EXPECT_EQ(items->GetNormalData(ItemTempType::Pen)->Data().ID(), 201) << "whatever its kind";
@@ -723,6 +732,8 @@ TEST_F(DataModulesTest, ShopListsEntriesByTheKindOfWhatTheySell) {
 
 TEST_F(DataModulesTest, WheelTableIsReadWhenTheWheelFirstAsks) {
     DataFixtures::WriteTable(data.root(), "Level_Item", LevelRows());
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/ItemTemp_Award not Find", 1);
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/Shop_Shop not Find", 1);
     Start();
     auto wheel = DataModuleManager::Instance().GetDataModule<TurntableDataModule>();
     ASSERT_TRUE(wheel);

@@ -13,6 +13,7 @@ namespace Game {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(JsonToolsFormatNumber, RoundsToTwoDecimalsHalvesToEvenOnTheExactValue) {
     struct Case {
@@ -98,6 +99,23 @@ TEST(JsonToolsReadVector2, MissingMembersReadZeroAndOthersAreIgnored) {
         EXPECT_FLOAT_EQ(v.x, c.expected.x) << c.json;
         EXPECT_FLOAT_EQ(v.y, c.expected.y) << c.json;
     }
+}
+
+// A level point beyond float range would be infinite: refused, like text that is no
+// number. The message names the member, never the text.
+TEST(JsonToolsReadVector2, NumbersBeyondFloatRangeAreRefused) {
+    for (const char* bad : {R"({"x":1e39,"y":0})", R"({"x":0,"y":-1e39})", R"({"x":1e999})", R"({"y":-1e400})"}) {
+        try {
+            (void)JsonTools::GetVector2ForJsonString(bad);
+            ADD_FAILURE() << "no error for " << bad;
+        } catch (const JsonFormatError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("GetVector2ForJsonString")) << bad;
+            EXPECT_THAT(error.what(), Not(HasSubstr("e3"))) << bad;
+            EXPECT_THAT(error.what(), Not(HasSubstr("e4"))) << bad;
+        }
+    }
+    EXPECT_THROW((void)JsonTools::GetVector3ForJsonString(R"({"x":0,"y":0,"z":1e39})"), JsonFormatError);
+    EXPECT_FLOAT_EQ(JsonTools::GetVector2ForJsonString(R"({"x":3e38})").x, 3e38f) << "the float range itself is fine";
 }
 
 TEST(JsonToolsReadVector2, MalformedTextIsAClearError) {

@@ -15,6 +15,7 @@
 #include "engine/Resources.h"
 #include "game/data/LocalModels/LocalModelManager.h"
 #include "game/data/LocalModels/TableSchemas.h"
+#include "support/ErrorLines.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -388,6 +389,7 @@ TEST_F(TableFilesTest, MissingOrEmptyFileLogsNotFindAndLeavesTheTableEmpty) {
         SCOPED_TRACE(writeEmptyFile ? "empty file" : "no file");
         if (writeEmptyFile) Write("Shop_Shop", {});
         log.lines.clear();
+        TestSupport::ExpectedErrors notFound{"Config file:Pack/ExcelData/Shop_Shop not Find"};
         Model::Shop_ShopModel model;
         EXPECT_FALSE(model.ReadSucceeded());
         EXPECT_TRUE(model.GetAllElements().empty());
@@ -493,6 +495,7 @@ protected:
 
 TEST_F(TableFilesTest, RowReportingFailureEndsLoadingWithTheReadFailedError) {
     Write("FailingRow", ByteWriter().I32(3).I16(6).I32(1).I16(6).I32(0).I16(6).I32(2).bytes);
+    TestSupport::ExpectErrorLines("read resource file failed :: Pack/ExcelData/FailingRow", 1);
     FailingRowModel model;
     EXPECT_FALSE(model.ReadSucceeded());
     ASSERT_EQ(model.GetAllElement().size(), 1u);
@@ -668,6 +671,7 @@ TEST_F(TableFilesTest, ManagerAccessorsReachTheirOwnTables) {
 }
 
 TEST_F(TableFilesTest, MissingLevelTableLeavesTheLevelListEmpty) {
+    TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/Level_Item not Find", 1);
     LocalModelManager manager;
     EXPECT_TRUE(manager.GetLevel_ItemModelInstance().GetAllElements().empty());
     EXPECT_TRUE(log.Has(Engine::LogLevel::Error, "Config file:Pack/ExcelData/Level_Item not Find"));

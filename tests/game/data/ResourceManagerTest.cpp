@@ -17,6 +17,7 @@
 #include "game/data/AssetsMgr.h"
 #include "game/data/CurrentBundleVersion.h"
 #include "game/data/PlaySoundManager.h"
+#include "support/ErrorLines.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -91,6 +92,7 @@ TEST_F(ResourceManagerTest, LoadsEveryAssetKind) {
 
     // A missing picture is empty, not the engine's placeholder.
     EXPECT_FALSE(ResourceManager::Load<Engine::Texture>("Texture/Nothing"));
+    TestSupport::ExpectErrorLines("Template not found: Prefabs/UI/Nothing", 1);
     EXPECT_FALSE(ResourceManager::Load<Engine::Template>("Prefabs/UI/Nothing"));
     EXPECT_FALSE(ResourceManager::Load<Engine::AudioClip>("Music/Nothing"));
 }

@@ -25,6 +25,7 @@ using Game::JsonFormatError;
 using Game::JsonLinesPrompt;
 using Game::JsonMapElement;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kTwoStrokes = R"({
   "name": "12",
@@ -81,6 +82,38 @@ TEST(JsonLinesPrompt, MalformedFilesRaiseTheFormatErrorNamingTheSource) {
             EXPECT_THAT(error.what(), HasSubstr("Json/LinePrompt/Line4")) << text;
         }
     }
+}
+
+// Whatever a broken file holds stays out of the message, which says where to look.
+TEST(JsonLinesPrompt, ErrorsNameTheFileTheStrokeAndThePointButNeverQuoteTheText) {
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {R"({"lines": [mallory]})", "malformed JSON at byte 12"},
+        {R"({"lines": [{"points": [{"mallory": 1}]}]})", "stroke 0, point 0 is not a string"},
+        {R"({"notes": [[[[[[[["mallory"]]]]]]]], "lines": []})", "nested deeper than"},
+        {R"({"lines": [{"points": ["{\"x\":1}", "{\"x\":\"mallory\"}"]}]})",
+         "stroke 0, point 1: GetVector2ForJsonString: member \"x\" is not a number"},
+        {R"({"lines": [{"points": ["{\"x\":1e999,\"mallory\":0}"]}]})",
+         "stroke 0, point 0: GetVector2ForJsonString: a number out of range"},
+        {R"({"lines": [{"points": ["{\"x\":1e39,\"mallory\":0}"]}]})", "member \"x\" is not a finite number"},
+    };
+    for (const auto& c : cases) {
+        try {
+            JsonLinesPrompt prompt = JsonLinesPrompt::Parse(c.text, "Json/LinePrompt/Line4.json");
+            (void)prompt.Data();
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const JsonFormatError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("hint-line file Json/LinePrompt/Line4.json: ")) << c.text;
+            EXPECT_THAT(error.what(), HasSubstr(c.says)) << c.text;
+            EXPECT_THAT(error.what(), Not(HasSubstr("mallory"))) << c.text;
+        }
+    }
+    // A document of the usual depth is read.
+    EXPECT_EQ(JsonLinesPrompt::Parse(R"({"lines": [{"points": ["{\"x\":1,\"y\":2}"]}], "notes": [[1]]})", "t")
+                  .Data()[0][0],
+              Vector2(1, 2));
 }
 
 TEST(JsonLinesPrompt, AMalformedPointStringReachesTheCallerWhenDecoding) {
@@ -175,9 +208,15 @@ TEST_F(JsonControlTest, TheNameInTheFileIsWhateverItHolds) {
     EXPECT_EQ(prompt->name, "design copy");
 }
 
-TEST_F(JsonControlTest, AMalformedHintFileReachesTheCaller) {
+TEST_F(JsonControlTest, AMalformedHintFileReachesTheCallerNamingTheFile) {
     Write("Json/LinePrompt/Line2.json", R"({"lines": [{"points": "none"}]})");
-    EXPECT_THROW((void)JsonControl::Instance().GetLinePrompt(2), JsonFormatError);
+    try {
+        (void)JsonControl::Instance().GetLinePrompt(2);
+        ADD_FAILURE() << "accepted";
+    } catch (const JsonFormatError& error) {
+        EXPECT_THAT(error.what(),
+                    HasSubstr("hint-line file Json/LinePrompt/Line2.json: stroke 0 has no \"points\" list"));
+    }
 }
 
 TEST_F(JsonControlTest, ListsEveryHintFileByMapNumber) {

@@ -26,6 +26,7 @@
 #include "game/level/ObjTween.h"
 #include "game/level/ObsBoundRestartGame.h"
 #include "game/level/ObsCup.h"
+#include "support/ErrorLines.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ TEST_F(MapLoadingTest, DestorySelfTakesTheWholeMapWithIt) {
 
 TEST_F(MapLoadingTest, AMissingMapYieldsNothing) {
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("Template not found: Prefabs/Map/map404", 1);
     EXPECT_EQ(MapControl::Instance()->LoadMap(404), nullptr);
     EXPECT_TRUE(log.Contains("Prefabs/Map/map404"));
     EXPECT_TRUE(MapControl::Instance()->mapDic.empty());

@@ -28,6 +28,7 @@
 #include "game/data/ResourceManager.h"
 #include "game/level/JsonLinesPrompt.h"
 #include "../data/DataFixtures.h"
+#include "support/ErrorLines.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -408,6 +409,7 @@ TEST_F(DrawLineManagerTest, AHintStrokeIsAHiddenThickTriggerWithDashesAndAPen) {
 
 TEST_F(DrawLineManagerTest, WithoutAHintFileNothingIsShown) {
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLine("MapControl: no level data, so no map is selected");
     EXPECT_FALSE(drawer->StartPrompt()) << "no level data: no map, no hint file";
     EXPECT_TRUE(drawer->ListPromptLine().empty());
     EXPECT_FALSE(drawer->ShowGuide());
@@ -647,7 +649,9 @@ protected:
                                   {"3", "3", "9", "2", "10", "1,200;2,100;3,50", "1"}});
         auto hint = Hint({{{-1, 0}, {1, 0}}, {{-1, 1}, {1, 1}}});
         DataFixtures::WriteText(data.root() / "Json/LinePrompt/Line7.json", hint->GetJsonData());
-        TestSupport::LogCatcher quiet;  // the other tables are missing here
+        // The other tables are missing here.
+        TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/ItemTemp_Award not Find", 1);
+        TestSupport::ExpectErrorLines("Config file:Pack/ExcelData/Shop_Shop not Find", 1);
         DataModuleManager::Instance().RegisterDataModule();
     }
 

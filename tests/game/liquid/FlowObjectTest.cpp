@@ -12,6 +12,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "support/ErrorLines.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Spouts, LaunchTest,
 
 TEST_F(FlowObjectTest, InitWithoutAnEmissionPointIsRefused) {
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("FlowObject.Init: expected the emission point the particle comes from", 1);
     FlowObject* flow = Particle();
     flow->Init(std::any(42));
     EXPECT_TRUE(log.Contains("FlowObject.Init"));

@@ -21,6 +21,7 @@
 #include "game/data/PlayerPrefsTools.h"
 #include "game/ui/ProcessItem.h"
 #include "game/ui/StartView.h"
+#include "support/ErrorLines.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ TEST_P(BrokenStartMenu, TheLoadingScreenStaysAndSaysTheMenuCouldNotOpen) {
     } else {
         RemoveResource("Prefabs/UI/StartView.json");
     }
+    TestSupport::ExpectErrorLine("Prefabs/UI/StartView");  // the template loader's own words
+    TestSupport::ExpectErrorLines("LoadingView: the start view could not be opened", 1);
     std::vector<std::string> errors;
     const int listener = Engine::Log::AddListener([&errors](Engine::LogLevel level, const std::string& line) {
         if (level == Engine::LogLevel::Error) errors.push_back(line);
@@ -151,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoadingScreen, WithoutItsErrorLabelThePercentageLabelCarriesTheApology) {
     RemoveResource("Prefabs/UI/StartView.json");
+    TestSupport::ExpectErrorLine("Template not found: Prefabs/UI/StartView");
+    TestSupport::ExpectErrorLines("LoadingView: the start view could not be opened", 1);
     LoadingView* view = Launch();
     ASSERT_NE(view, nullptr);
     view->lblError = nullptr;
@@ -259,6 +264,8 @@ TEST_F(LoadingScreen, AResourceOfAnotherKindStopsTheSequence) {
     ASSERT_TRUE(ConsentShown(*view));
     view->res = {{"Prefabs/UI/StartView", LoadingView::ResKind::Other}};
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines(
+        "LoadingView: Prefabs/UI/StartView is of a kind the loading screen cannot preload", 1);
     view->btnStart->Click();
     StepSeconds(3);
     EXPECT_TRUE(log.Contains("cannot preload"));

@@ -1,8 +1,8 @@
 // The shop view over tables written for the test: its three lists and their rows, the
 // cells' labels, marks and overlays, buying with gold (and refusing without), selecting
 // owned items with their stored keys and the water colour event, the list refresh on
-// "Event_SelectItemID" and "Event_GoldChange", the tabs, the video gold, home, and a
-// selection surviving a new start of the data.
+// "Event_SelectItemID" and "Event_GoldChange" and on reopening, the tabs, the video gold,
+// home, and a selection surviving a new start of the data.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -315,6 +315,25 @@ TEST_F(ShopViewTest, SelectItemEventRefreshesOnlyTheListOfThatKind) {
     Items()->GetDataByID(203)->SetIsHave(true);
     EventDispatcher::Instance().InvokeTrigger(EventNameList::Event_SelectItemID, static_cast<int>(ListType::Water));
     EXPECT_EQ(Label(*Cell(*view, 203)), ShopItemBase::UseText);
+}
+
+// An item won while the shop was closed (a result-screen prize, the wheel) shows as owned
+// when the shop opens again on its tab, whichever tab that is.
+TEST_F(ShopViewTest, ReopeningTheShopShowsWhatWasWonWhileItWasClosed) {
+    const struct {
+        ListType tab;
+        int item;
+    } cases[] = {{ListType::Water, 202}, {ListType::Flower, 102}, {ListType::Pen, 302}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ShopView* view = OpenOn(c.tab);
+        EXPECT_EQ(Label(*Cell(*view, c.item)), "200");
+        view->ToCloseMenu();
+        Items()->GetDataByID(c.item)->SetIsHave(true);
+        ASSERT_EQ(OpenShop(), view);
+        ASSERT_EQ(view->ShownList(), c.tab);
+        EXPECT_EQ(Label(*Cell(*view, c.item)), ShopItemBase::UseText);
+    }
 }
 
 TEST_F(ShopViewTest, GoldChangeShowsTheBalanceAndRecoloursThePrices) {

@@ -13,6 +13,7 @@
 #include "game/data/LevelDataItem.h"
 #include "game/ui/RewardViewsFixture.h"
 #include "game/ui/StarUpView.h"
+#include "support/ErrorLines.h"
 
 using namespace Game;
 using RewardViewsTest::RewardViewsFixture;
@@ -211,6 +212,7 @@ TEST_F(StarUpViewTest, WithoutTheOfferTheScoreViewShowsTheRecordedTwoCrowns) {
     Levels()->SetNowSelectLevel(Level);
     Levels()->OnLevelPassed(Level, 2);  // the controller, at the win
     UIManager::Instance()->AddType("StarUpView", "NoSuchViewClass");
+    TestSupport::ExpectErrorLine("view class NoSuchViewClass is not part of this build");
     TestSupport::LogCatcher log;
     GameControl::ResultViewHooks().openStarUpView();
     EXPECT_TRUE(log.Contains("StarUpView could not be opened"));

@@ -8,6 +8,7 @@
 // open levels with gold crowns and grey padlocks on locked ones.
 #include <gtest/gtest.h>
 
+#include "support/ErrorLines.h"
 #include "support/FrameShot.h"
 
 #include <SDL.h>
@@ -222,6 +223,8 @@ bool Rose(const std::uint8_t* p) { return p[0] > 195 && p[0] < 235 && p[1] > 75 
 TEST_P(StartScreensShots, ABrokenStartMenuLeavesTheLoadingScreenWithItsApology) {
     RegisterData();
     WriteResource("Prefabs/UI/StartView.json", R"({"name": "StartView", "children": [)");
+    TestSupport::ExpectErrorLine("Template Prefabs/UI/StartView is not a valid JSON object");
+    TestSupport::ExpectErrorLines("LoadingView: the start view could not be opened", 1);
     LoadingView* loading = LoadingView::CreateInScene()->GetComponent<LoadingView>();
     StepSeconds(3);
     ASSERT_TRUE(loading->StartFailed());

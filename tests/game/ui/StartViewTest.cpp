@@ -17,6 +17,7 @@
 #include "game/data/PlaySoundManager.h"
 #include "game/data/PlayerPrefsTools.h"
 #include "game/ui/LevelView.h"
+#include "support/ErrorLines.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ TEST_F(StartMenu, ViewsThatAreNotPartOfTheGameHaveNoButtons) {
 TEST_F(StartMenu, AShopThatFailsToOpenLeavesTheMenuUp) {
     UIManager::Instance()->AddType("ShopView", "StartMenuProbeView");
     RemoveResource("Prefabs/UI/ShopView.json");
+    TestSupport::ExpectErrorLines("Template not found: Prefabs/UI/ShopView", 1);
     StartView* view = OpenMenu();
     Element<Engine::Button>(view, "btnShop")->Click();
     StepSeconds(1);

@@ -26,6 +26,7 @@
 #include "game/ui/UIAdaptivePoivt.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIMediator.h"
+#include "support/ErrorLines.h"
 #include "support/SceneFixture.h"
 #include "support/TempDir.h"
 
@@ -161,6 +162,7 @@ TEST_F(ViewFramework, TheRegistryHoldsTheNineViewsInOrder) {
     manager->RegisterType();  // runs once: nothing is added again
     EXPECT_EQ(manager->RegisteredTypes().size(), expected.size() + 2);
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("UIManager: no view is registered as Nope", 1);
     EXPECT_EQ(manager->GetUIType("Nope"), nullptr);
     EXPECT_TRUE(log.Contains("no view is registered as Nope"));
 }
@@ -246,11 +248,45 @@ TEST_F(ViewFramework, TheElementTableKeepsTheLastOfEachNameInTheDepthFirstWalk) 
     EXPECT_EQ(view->label->text(), "second");  // the one under "Hidden", visited after "Panel"
     EXPECT_EQ(view->FindComponet<Text>("lblName"), view->label.Get());
     EXPECT_NE(view->FindComponet<Button>("btnOk"), nullptr);
-    EXPECT_EQ(view->FindComponet<Button>("missing"), nullptr);
-    EXPECT_EQ(view->FindElement("missing"), nullptr);
-    EXPECT_EQ(view->FindComponet<Text>("picEmpty"), nullptr);  // the element exists, the component not
     EXPECT_EQ(view->FindElement("ProbeView"), view->gameObject());
     EXPECT_NE(view->FindComponet<RectTransform>("Hidden"), nullptr);
+}
+
+// A renamed element must not fail in silence: the lookup names the view, the element and
+// the template to look at. An element the view can do without is looked up quietly.
+TEST_F(ViewFramework, ALookupThatFindsNothingNamesTheViewTheElementAndTheTemplate) {
+    ProbeView* view = OpenProbe();
+    const std::string noButton =
+        "ProbeView: no element \"btnHint\" under the view's template Prefabs/UI/ProbeView; check the template's names";
+    const std::string noText =
+        "ProbeView: the element \"picEmpty\" under the view's template Prefabs/UI/ProbeView has no Text; check the "
+        "template's components";
+    {
+        TestSupport::LogCatcher log;
+        TestSupport::ExpectedErrors expected{noButton, noText};
+        EXPECT_EQ(view->FindComponet<Button>("btnHint"), nullptr);
+        EXPECT_EQ(view->FindElement("btnHint"), nullptr);
+        EXPECT_EQ(view->FindComponet<Text>("picEmpty"), nullptr);  // the element exists, the component not
+        EXPECT_EQ(log.Lines(), (std::vector<std::string>{noButton, noButton, noText}));
+    }
+    TestSupport::LogCatcher quiet;
+    EXPECT_EQ(view->FindComponet<Button>("btnHint", UIMediator::Need::Optional), nullptr);
+    EXPECT_EQ(view->FindElement("btnHint", UIMediator::Need::Optional), nullptr);
+    EXPECT_EQ(view->FindComponet<Text>("picEmpty", UIMediator::Need::Optional), nullptr);
+    UIMediator::SetBtnFunc(nullptr, [] {});  // the lookup has spoken; wiring nothing adds nothing
+    EXPECT_TRUE(quiet.Lines().empty()) << quiet.Lines().front();
+}
+
+// A view put on an object of its own (no template) says which object it searched.
+TEST_F(ViewFramework, ALookupOnAViewWithoutATemplateNamesTheViewsObject) {
+    GameObject* go = Template::Instantiate("Prefabs/UI/OtherView", canvas->transform());
+    ASSERT_NE(go, nullptr);
+    go->SetName("LooseView");
+    UIMediator* view = UIMediator::Attach(go, "OtherView", {}, nullptr);
+    ASSERT_NE(view, nullptr);
+    TestSupport::ExpectErrorLines(
+        "OtherView: no element \"lblTitle\" under the view's object LooseView; check the template's names", 1);
+    EXPECT_EQ(view->FindComponet<Text>("lblTitle"), nullptr);
 }
 
 TEST_F(ViewFramework, ANewViewIsSizedToTheCanvasAnAdaptedOneIsLeftAlone) {
@@ -302,6 +338,7 @@ TEST_F(ViewFramework, TheStartMenuPanelIsAGameMenuMediatorRegisteredUnderItsClas
 
 TEST_F(ViewFramework, UnknownNamesAndMissingTemplatesAreLoggedAndMissingOnesRemembered) {
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("Template not found: Prefabs/UI/LevelView", 1);
     EXPECT_EQ(manager->OpenUI("NoSuchView", "Prefabs/UI/"), nullptr);
     EXPECT_EQ(log.Count("not exist ! : NoSuchView"), 1);
 
@@ -329,6 +366,7 @@ TEST_F(ViewFramework, UnknownNamesAndMissingTemplatesAreLoggedAndMissingOnesReme
 TEST_F(ViewFramework, AViewClassOutsideTheBuildOpensNothingAndLeavesNothing) {
     manager->AddType("GhostView", "GhostViewClass");  // a row whose class nobody wrote
     TestSupport::LogCatcher log;
+    TestSupport::ExpectErrorLines("UIMediator.Attach: view class GhostViewClass is not part of this build", 1);
     const int before = canvas->transform()->ChildCount();
     EXPECT_EQ(manager->OpenUI("GhostView", "Prefabs/UI/"), nullptr);
     EXPECT_TRUE(log.Contains("view class GhostViewClass is not part of this build"));

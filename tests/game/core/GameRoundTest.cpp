@@ -1,0 +1,342 @@
+// The game scene as the game builds it (loading screen, start menu, flow controller,
+// views, ads and analytics on the desktop test network), played like a player: what a
+// round leaves behind in analytics lines, sounds and stored keys is pinned here, and so
+// is a level whose hint file is broken.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "game/core/GameScene.h"
+#include "game/level/JsonControl.h"
+#include "game/level/MapControl.h"
+#include "game/level/MapElement.h"
+#include "game/ui/PlayView.h"
+#include "game/ui/RewardViewsFixture.h"
+#include "game/ui/ScoreView.h"
+#include "game/ui/StartView.h"
+#include "support/ErrorLines.h"
+
+using namespace Game;
+
+namespace {
+
+class GameRound : public RewardViewsTest::RewardViewsFixture {
+protected:
+    // The scene of a normal start: the loading screen leads to the start menu.
+    void BuildGame(int startLevel = 0) {
+        BuildGameScene(scene, startLevel);
+        sounds = scene.CreateGameObject("SoundJournal")->AddComponent<RewardViewsTest::SoundJournal>();
+    }
+
+    // Steps frames until the condition holds, at most `seconds` of game time.
+    bool StepUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            if (done()) return true;
+            Engine::Input::BeginFrame();
+            scene.Step(Dt);
+        }
+        return done();
+    }
+    bool IsOpen(const char* className) const {
+        const UIMediator* view = MediatorMgr::Instance().GetMediator(className);
+        return view && view->IsOpened && Active(view->ViewComponent());
+    }
+    static GameControl* Control() { return GameControl::Instance(); }
+    static DrawLineManager* Drawer() { return DrawLineManager::Instance.Get(); }
+    bool InState(GameState state) const { return Control()->GameSte() == state; }
+
+    // The finger that draws at this level point.
+    static Engine::Vector2 RawFor(Engine::Vector2 level) {
+        const Engine::Vector3 pixels = Engine::Camera::main()->WorldToScreenPoint({level.x, level.y, 0});
+        return {pixels.x, pixels.y - Drawer()->OffsetTouchPos().y};
+    }
+    // A stroke through these level points, one frame per point.
+    void Stroke(const std::vector<Engine::Vector2>& points) {
+        using Engine::Input;
+        using Engine::PointerAction;
+        Input::BeginFrame();
+        Input::SimulateMouse(PointerAction::Down, RawFor(points.front()));
+        scene.Step(Dt);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            Input::BeginFrame();
+            Input::SimulateMouse(PointerAction::Move, RawFor(points[i]));
+            scene.Step(Dt);
+        }
+        Input::BeginFrame();
+        Input::SimulateMouse(PointerAction::Up, RawFor(points.back()));
+        scene.Step(Dt);
+        Input::BeginFrame();
+        scene.Step(Dt);
+    }
+
+    // Every analytics line in a short form: the channel and the event, with what tells
+    // one call from another (a quest's level, kind and name, the kind of ad asked for).
+    std::vector<std::string> Journal() const {
+        std::vector<std::string> out;
+        for (const auto& line : AnalyticsLines()) {
+            const std::string type = line.value("type", "?");
+            const nlohmann::json& p = line["parameters"];
+            std::string entry = type;
+            if (type == "logQuestBegin" || type == "logQuestCompleted") {
+                entry += " " + std::to_string(p.value("questIndex", -1)) + " " + p.value("questType", "?") + " " +
+                         p.value("questName", "?");
+            } else if (type.rfind("logAdv", 0) == 0) {
+                if (p.contains("type")) entry += " " + p.value("type", "?");
+            } else if (line.value("event", "") != type) {
+                entry += " " + line.value("event", "?");
+                for (const auto& [key, value] : p.items()) {
+                    entry += " " + key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
+                }
+            }
+            out.push_back(std::move(entry));
+        }
+        return out;
+    }
+    // The journal from entry `from` on.
+    std::vector<std::string> JournalFrom(std::size_t from) const {
+        const auto all = Journal();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
+    }
+    // The effects heard, by clip name ("Click", "PackFull"); the drawing and pouring
+    // sounds follow the physics and are left out.
+    std::vector<std::string> Effects() const {
+        std::vector<std::string> out;
+        for (const auto& e : sounds->entries) {
+            const std::string name = e.clip.substr(e.clip.rfind('/') + 1);
+            if (name != "PaintBrush" && name != "water") out.push_back(name);
+        }
+        return out;
+    }
+
+    // The level's hint strokes as the file holds them.
+    static std::vector<std::vector<Engine::Vector2>> HintOf(int map) {
+        return JsonControl::Instance().GetLinePrompt(map)->Data();
+    }
+};
+
+// Loading, the start menu, level 1 won by tracing its guide line, a restart from the
+// score view and one from the play view, the hint bought with a rewarded video, home.
+TEST_F(GameRound, OneRoundLeavesItsAnalyticsSoundsAndKeys) {
+    BuildGame();
+    ASSERT_TRUE(StepUntil([&] { return IsOpen("StartView"); }, 20)) << "the loading screen opens the start menu";
+    EXPECT_EQ(Journal(), (std::vector<std::string>{
+                             "logByFlurry Game_Start", "logClick Gamestart", "logMainPageShow",
+                             "logAdvReady banner",  // the end of loading
+                         }));
+    std::size_t seen = Journal().size();
+
+    // The start button: a fade into level 1, a guide level that draws its hint by itself.
+    Tap(Live<StartView>("StartView")->FindComponet<Engine::Button>("btnStartGame"));
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start); }, 3));
+    EXPECT_TRUE(IsOpen("PlayView"));
+    EXPECT_EQ(Drawer()->ListPromptLine().size(), 1u);
+    EXPECT_EQ(JournalFrom(seen), (std::vector<std::string>{
+                                     "logAdvReady banner",  // the fade
+                                     "logByFlurry Level_EnterNum Level_EnterNum=1",
+                                     "logByFlurry Level_1_EnterNum Level_1_EnterNum=1",
+                                     "logByFlurry Level_1_EnterCount Level_1_EnterCount=1",
+                                     "logQuestBegin 1 new level",
+                                     "logQuestBegin 1 main Enterlevel",
+                                     "logClick all_restart",
+                                 }));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Level_1_EnterNum", 0), 1);
+    seen = Journal().size();
+
+    // Tracing the guide line wins with three crowns.
+    StepSeconds(0.4f);  // the fade lets go of the screen
+    Stroke(HintOf(1)[0]);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::WinLVL); }, 20));
+    const float wonAt = Engine::Time::time;
+    ASSERT_TRUE(StepUntil([&] { return IsOpen("ScoreView"); }, 3));
+    EXPECT_EQ(sounds->TimesOf("PackFull"), std::vector<float>{wonAt}) << "the win sounds at once";
+    StepSeconds(3);  // the crowns come in one by one
+    EXPECT_EQ(JournalFrom(seen), (std::vector<std::string>{
+                                     // the win is recorded at once
+                                     "logByFlurry Level_1_SucceedNum Level_1_SucceedNum=1",
+                                     "logByFlurry Level_SucceedNum Level_SucceedNum=1",
+                                     "logByFlurry Level_SucceedCount Level_SucceedCount=1",
+                                     "logByFlurry Level_Succeed_Star_Three Level_Succeed_Star_Three=1",
+                                     "logQuestCompleted 1 new level",
+                                     "logQuestCompleted 1 main Succeedlevel",
+                                     "logClick All_playgames",
+                                     "logAdvReady banner",  // the fade to the score view
+                                 }));
+    seen = Journal().size();
+
+    // Again from the score view, then from the play view.
+    Tap(Live<ScoreView>("ScoreView")->btnReStart);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start) && IsOpen("PlayView"); }, 3));
+    Tap(Live<PlayView>("PlayView")->btnRestart);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start) && IsOpen("PlayView"); }, 3));
+    const std::vector<std::string> start = {
+        "logByFlurry Level_1_EnterCount Level_1_EnterCount=1",
+        "logQuestBegin 1 new level",
+        "logQuestBegin 1 main Enterlevel",
+        "logClick all_restart",
+    };
+    std::vector<std::string> twice = {"logAdvReady banner", "logByFlurry Level_All_RestartCout"};
+    twice.insert(twice.end(), start.begin(), start.end());
+    twice.insert(twice.end(), {"logAdvReady banner", "logByFlurry Level_All_RestartCout",
+                               "logByFlurry Game_ClickRestartCount Game_ClickRestartCount=1",
+                               "logClick Game_restart_click"});
+    twice.insert(twice.end(), start.begin(), start.end());
+    EXPECT_EQ(JournalFrom(seen), twice);
+    seen = Journal().size();
+
+    // The hint for a rewarded video.
+    PlayView* play = Live<PlayView>("PlayView");
+    Tap(play->btnPrompt);
+    ASSERT_TRUE(StepUntil([&] { return Control()->isShowPromptLine; }, 5)) << "the video pays out";
+    StepSeconds(0.5f);
+    EXPECT_EQ(JournalFrom(seen),
+              (std::vector<std::string>{
+                  "logByFlurry Video_PromptClickCount Video_PromptClickCount=1",
+                  "logClick AD_prompt_click",
+                  "logAdvReady reward",
+                  "logAdvOpen reward",
+                  "logClick XGAME_ADV_OPERATION_DEBUG category_s=START container_s= position_s=1 result_code_s=1 "
+                  "type_s=REWARD",
+                  "logAdvContentShow reward",
+                  "logByFlurry Video_PrompSucceedCount Video_PrompSucceedCount=1",  // paid: the hint shows
+                  "logClick AD_prompt_succeed",
+                  "logAdvRewarded",
+                  "logAdvClose reward",
+              }));
+    seen = Journal().size();
+
+    // Home: the level goes, the start menu and its pour come back, the hint is forgotten.
+    Tap(play->btnHome);
+    ASSERT_TRUE(StepUntil([&] { return IsOpen("StartView"); }, 3));
+    StepFrames(2);
+    EXPECT_FALSE(IsOpen("PlayView"));
+    EXPECT_EQ(Control()->GameSte(), GameState::Unload);
+    EXPECT_TRUE(scene.FindObjectsOfType<MapElement>().empty());
+    EXPECT_FALSE(Control()->isShowPromptLine);
+    EXPECT_TRUE(Active(Control()->mainCoffeeAni)) << "the menu pours again";
+    EXPECT_EQ(JournalFrom(seen), std::vector<std::string>{"logAdvReady banner"});
+
+    // What was heard: a click for every button, the win once, each crown of the score view.
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"Click",                                        // start
+                                                   "PackFull", "GetCrown", "GetCrown", "GetCrown",  // the win
+                                                   "LevelPassed",
+                                                   "Click", "Click",  // the two restarts
+                                                   "Click",           // the hint shows
+                                                   "Click"}));        // home
+}
+
+// The start menu opens on a clean field, whoever opens it: the level under it goes.
+TEST_F(GameRound, OpeningTheStartMenuTearsDownTheLevel) {
+    BuildGame(1);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start) && IsOpen("PlayView"); }, 3));
+    ASSERT_EQ(scene.FindObjectsOfType<MapElement>().size(), 1u);
+    ASSERT_FALSE(Drawer()->ListPromptLine().empty()) << "level 1 draws its guide line";
+
+    ASSERT_NE(UIManager::Instance()->OpenUI("StartView", GameConfigs::ResourcesPath_UI), nullptr);
+    StepFrames(1);
+    EXPECT_EQ(Control()->GameSte(), GameState::Unload);
+    EXPECT_TRUE(scene.FindObjectsOfType<MapElement>().empty());
+    EXPECT_TRUE(Drawer()->ListPromptLine().empty());
+    EXPECT_FALSE(Drawer()->IsDrawLineEnable());
+}
+
+// A guide level whose hint file is broken starts like any level: no hint, the finger
+// invites the first stroke, the entry is counted and reported, and one error line says
+// which file to look at (never what is in it). So on every start of that level.
+struct BrokenHint {
+    const char* name;
+    const char* text;  // every case carries "mallory", which must not reach the log
+};
+
+class BrokenHintFile : public GameRound, public ::testing::WithParamInterface<BrokenHint> {
+protected:
+    // Level 1's hint file (map 1) holds `text`; the other resources are the shipped ones.
+    void BreakLevelOnesHint(const std::string& text) {
+        namespace fs = std::filesystem;
+        const fs::path shipped = fs::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Json";
+        const fs::path json = Root() / "Json";
+        fs::remove(json);  // the link to the shipped folder, not the folder
+        fs::create_directories(json / "LinePrompt");
+        for (const auto& entry : fs::directory_iterator(shipped)) {
+            const auto name = entry.path().filename();
+            if (name != "LinePrompt") fs::create_symlink(entry.path(), json / name);
+        }
+        for (const auto& entry : fs::directory_iterator(shipped / "LinePrompt")) {
+            if (entry.path().filename() != "Line1.json") {
+                fs::create_symlink(entry.path(), json / "LinePrompt" / entry.path().filename());
+            }
+        }
+        std::ofstream(json / "LinePrompt" / "Line1.json", std::ios::binary) << text;
+    }
+};
+
+TEST_P(BrokenHintFile, TheLevelStartsWithoutItsHintAndOneLineNamesTheFile) {
+    BreakLevelOnesHint(GetParam().text);
+    TestSupport::LogCatcher log;
+    TestSupport::ExpectedErrors broken{"hint-line file Json/LinePrompt/Line1.json"};
+    BuildGame();
+    ASSERT_TRUE(StepUntil([&] { return IsOpen("StartView"); }, 20));
+    std::size_t seen = Journal().size();
+    const std::vector<std::string> counted = {
+        "logByFlurry Level_1_EnterCount Level_1_EnterCount=1",
+        "logQuestBegin 1 new level",
+        "logQuestBegin 1 main Enterlevel",
+        "logClick all_restart",
+    };
+
+    Tap(Live<StartView>("StartView")->FindComponet<Engine::Button>("btnStartGame"));
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start); }, 3));
+    StepFrames(1);
+    EXPECT_TRUE(IsOpen("PlayView"));
+    EXPECT_TRUE(Drawer()->IsDrawLineEnable());
+    EXPECT_TRUE(Drawer()->ListPromptLine().empty());
+    EXPECT_TRUE(Active(Live<PlayView>("PlayView")->finger)) << "the finger invites the first stroke instead";
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Level_1_EnterNum", 0), 1);
+    std::vector<std::string> first = {"logAdvReady banner", "logByFlurry Level_EnterNum Level_EnterNum=1",
+                                      "logByFlurry Level_1_EnterNum Level_1_EnterNum=1"};
+    first.insert(first.end(), counted.begin(), counted.end());
+    EXPECT_EQ(JournalFrom(seen), first);
+    EXPECT_EQ(broken.Count("hint-line file Json/LinePrompt/Line1.json"), 1);
+    seen = Journal().size();
+
+    // Bought on top: nothing more to show, nothing more said.
+    Tap(Live<PlayView>("PlayView")->btnPrompt);
+    ASSERT_TRUE(StepUntil([&] { return Control()->isShowPromptLine; }, 5));
+    EXPECT_TRUE(Drawer()->ListPromptLine().empty());
+    EXPECT_EQ(broken.Count("hint-line file Json/LinePrompt/Line1.json"), 1);
+
+    // Every start of the level is counted, and says it once more.
+    seen = Journal().size();
+    Control()->RestartGame();
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start) && IsOpen("PlayView"); }, 3));
+    std::vector<std::string> again = {"logAdvReady banner", "logByFlurry Level_All_RestartCout"};
+    again.insert(again.end(), counted.begin(), counted.end());
+    EXPECT_EQ(JournalFrom(seen), again);
+    EXPECT_EQ(broken.Count("hint-line file Json/LinePrompt/Line1.json"), 2);
+
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("mallory"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameRound, BrokenHintFile,
+    ::testing::Values(
+        BrokenHint{"NotJson", R"({"name": "1", "lines": [{"points": ["{\"x\":-2,\"y\":0.38}", mallory)"},
+        BrokenHint{"LinesNotAList", R"({"name": "1", "lines": "mallory"})"},
+        BrokenHint{"PointNotAString", R"({"lines": [{"points": [{"x": "mallory"}]}]})"},
+        BrokenHint{"PointNotAPoint",
+                   R"({"lines": [{"points": ["{\"x\":\"mallory\",\"y\":0}", "{\"x\":1,\"y\":0}"]}]})"},
+        BrokenHint{"PointNotFinite",
+                   R"({"lines": [{"points": ["{\"x\":1e999,\"y\":0,\"mallory\":1}", "{\"x\":1,\"y\":0}"]}]})"},
+        BrokenHint{"NestedTooDeeply", R"({"lines": [], "notes": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["mallory")"
+                                      R"(]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})"}),
+    [](const ::testing::TestParamInfo<BrokenHint>& info) { return std::string(info.param.name); });
+
+}  // namespace
