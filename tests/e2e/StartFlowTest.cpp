@@ -91,3 +91,31 @@ INSTANTIATE_TEST_SUITE_P(Player, StartFlow, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Accepts" : "DoesNotAccept"; });
 
 }  // namespace
+
+namespace {
+
+// Back in the real frame loop: on the level list it goes back to the start menu, on the
+// start menu it ends the run cleanly (exit 0) long before its frames are over.
+TEST(BackKeyRun, BackOnTheLevelListGoesHomeAndOnTheStartMenuLeavesTheGame) {
+    TempDir data;
+    nlohmann::json events = nlohmann::json::array();
+    events.push_back({{"frame", 130}, {"type", "down"}, {"x", 205}, {"y", 240}});  // the level button
+    events.push_back({{"frame", 132}, {"type", "up"}});
+    events.push_back({{"frame", 220}, {"type", "key"}, {"key", "Escape"}});  // the list: home
+    events.push_back({{"frame", 300}, {"type", "key"}, {"key", "Escape"}});  // the start menu: quit
+    std::ofstream(data.path() / "keys.json") << nlohmann::json{{"units", "pixels"}, {"events", events}}.dump(2);
+    const RunResult r = RunGame("--headless --no-render --size 720x1280 --frames 36000 --script '" +
+                                (data.path() / "keys.json").string() + "' --data-dir '" + (data.path() / "user").string() +
+                                "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Count(r.output, "StartView: Back leaves the game"), 1) << r.output;
+    const auto list = r.output.find("BackKey: Back on LevelView"), menu = r.output.find("BackKey: Back on StartView");
+    ASSERT_NE(list, std::string::npos) << r.output;
+    ASSERT_NE(menu, std::string::npos) << r.output;
+    EXPECT_LT(list, menu) << "first the list went home, then the menu left";
+    EXPECT_EQ(r.output.find("GameState: Load"), std::string::npos) << "Back never started a level";
+    Engine::PreferenceStore store;  // the store was closed cleanly and reads back
+    ASSERT_TRUE(store.Open(data.path() / "user" / "prefs.sqlite"));
+}
+
+}  // namespace

@@ -76,7 +76,10 @@ bool BackKey::Press() {
             ok->Click();
             return true;
         }
-        if (auto* view = child->GetComponent<UIMediator>(); view && view->IsOpened) return view->OnBack();
+        if (auto* view = child->GetComponent<UIMediator>(); view && view->IsOpened) {
+            Engine::Log::Info("BackKey: Back on " + view->MediatorName());
+            return view->OnBack();
+        }
     }
     return false;
 }
