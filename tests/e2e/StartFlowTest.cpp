@@ -1,8 +1,9 @@
 // From launch to a level as a new player in Europe sees it: the game boots headless with
 // a fresh data folder on the loading screen, whose consent page waits for the accept
 // button; then the bar fills, the start menu opens, its level button leads through the
-// fade to the level list, a tap on the locked level 2 does nothing and a tap on level 1
-// plays it. Without the accept tap the game never gets past the consent page.
+// fade to the level list, a tap on the locked level 2 only tips which level opens it
+// and a tap on level 1 plays it. Without the accept tap the game never gets past the
+// consent page.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
