@@ -165,6 +165,7 @@ int Run(const Options& options) {
             last = now;
         }
         scene.Step(dt);
+        if (scene.QuitRequested()) quit = true;  // the game asked to leave (Back on its start menu)
         const bool lastFrame = frames > 0 && frame == frames - 1;
         if (!(options.headless && options.noRender) || (lastFrame && !options.screenshot.empty())) {
             Engine::RenderPipeline::RenderFrame(scene);

@@ -106,6 +106,11 @@ public:
     void BroadcastApplicationFocus(bool focused);
     void BroadcastApplicationQuit();
 
+    // Asks the frame loop to end the run cleanly once this frame is done (the game's
+    // Back on its start menu): the loop stops, the quit is broadcast, exit code 0.
+    void RequestQuit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -138,6 +143,7 @@ private:
     std::vector<SceneSystem*> systems;
     CoroutineScheduler routines;
     SceneId id;
+    bool quitRequested = false;
     float fixedAccumulator = 0;
     int passDepth = 0;
     bool needsCompaction = false;

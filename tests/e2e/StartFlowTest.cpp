@@ -1,8 +1,9 @@
 // From launch to a level as a new player in Europe sees it: the game boots headless with
 // a fresh data folder on the loading screen, whose consent page waits for the accept
 // button; then the bar fills, the start menu opens, its level button leads through the
-// fade to the level list, a tap on the locked level 2 does nothing and a tap on level 1
-// plays it. Without the accept tap the game never gets past the consent page.
+// fade to the level list, a tap on the locked level 2 only tips which level opens it
+// and a tap on level 1 plays it. Without the accept tap the game never gets past the
+// consent page.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -89,5 +90,33 @@ TEST_P(StartFlow, ConsentThenStartMenuThenLevelListThenLevelOne) {
 
 INSTANTIATE_TEST_SUITE_P(Player, StartFlow, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Accepts" : "DoesNotAccept"; });
+
+}  // namespace
+
+namespace {
+
+// Back in the real frame loop: on the level list it goes back to the start menu, on the
+// start menu it ends the run cleanly (exit 0) long before its frames are over.
+TEST(BackKeyRun, BackOnTheLevelListGoesHomeAndOnTheStartMenuLeavesTheGame) {
+    TempDir data;
+    nlohmann::json events = nlohmann::json::array();
+    events.push_back({{"frame", 130}, {"type", "down"}, {"x", 205}, {"y", 240}});  // the level button
+    events.push_back({{"frame", 132}, {"type", "up"}});
+    events.push_back({{"frame", 220}, {"type", "key"}, {"key", "Escape"}});  // the list: home
+    events.push_back({{"frame", 300}, {"type", "key"}, {"key", "Escape"}});  // the start menu: quit
+    std::ofstream(data.path() / "keys.json") << nlohmann::json{{"units", "pixels"}, {"events", events}}.dump(2);
+    const RunResult r = RunGame("--headless --no-render --size 720x1280 --frames 36000 --script '" +
+                                (data.path() / "keys.json").string() + "' --data-dir '" + (data.path() / "user").string() +
+                                "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Count(r.output, "StartView: Back leaves the game"), 1) << r.output;
+    const auto list = r.output.find("BackKey: Back on LevelView"), menu = r.output.find("BackKey: Back on StartView");
+    ASSERT_NE(list, std::string::npos) << r.output;
+    ASSERT_NE(menu, std::string::npos) << r.output;
+    EXPECT_LT(list, menu) << "first the list went home, then the menu left";
+    EXPECT_EQ(r.output.find("GameState: Load"), std::string::npos) << "Back never started a level";
+    Engine::PreferenceStore store;  // the store was closed cleanly and reads back
+    ASSERT_TRUE(store.Open(data.path() / "user" / "prefs.sqlite"));
+}
 
 }  // namespace

@@ -220,7 +220,9 @@ void Input::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat) return;
-            const KeyCode key = KeyCodeFromSdl(event.key.keysym.sym);
+            KeyCode key = KeyCodeFromSdl(event.key.keysym.sym);
+            // Some phones send the back key with no key code of its own, only its scan code.
+            if (key == KeyCode::None && event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) key = KeyCode::Escape;
             if (key != KeyCode::None) SimulateKey(key, event.type == SDL_KEYDOWN);
             break;
         }

@@ -6,6 +6,7 @@
 
 #include "game/ads/FlurryTools.h"
 #include "game/ads/SDKManager.h"
+#include "game/core/GameControl.h"
 #include "game/core/GameManager.h"
 #include "game/data/DataModuleHooks.h"
 #include "game/data/DataModuleManager.h"
@@ -27,7 +28,10 @@ void InstallFlowStartup() {
 
     SDKManager::SetToastHook([](const std::string& text) { TipsView::ShowTips(text); });
     SDKManager::SetInterstitialClosedHook([] { GameManager::Instance().ClearGameTimes_Intersti(); });
+    // The ad records name the level played (its result view's videos come after the win
+    // moved the selection on).
     SDKManager::SetSelectedLevelHook([] {
+        if (GameControl::HasInstance()) return GameControl::Instance()->PlayedLevel();
         const auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>();
         return levels ? levels->NowSelectLevel() : 0;
     });

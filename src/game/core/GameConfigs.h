@@ -18,6 +18,12 @@ struct GameConfigs {
     static inline const std::string Tips_MaxLevel = "The new level will be released soon!";
     static inline const std::string Tips_NoneVideo = "No video at this time";
     static inline const std::string Tip_NoGold = "Not enough gold coins!";
+    // A lost attempt, as it restarts.
+    static inline const std::string Tips_OutOfWater = "Out of water! Try again";
+    // A tap on a locked level: "Pass level 4 to open level 5".
+    static std::string Tips_LockedLevel(int prerequisite, int level) {
+        return "Pass level " + std::to_string(prerequisite) + " to open level " + std::to_string(level);
+    }
 
     static constexpr int Video_GetGold = 200;
     static constexpr int Gold_Normal = 100;

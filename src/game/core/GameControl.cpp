@@ -88,6 +88,13 @@ void GameControl::CheckTransition(GameState from, GameState to) {
 
 GameControl::ResultViews& GameControl::ResultViewHooks() { return GameContext::Current().resultViews; }
 
+int GameControl::PlayedLevel() const { return playedLevel > 0 ? playedLevel : SelectedLevel(); }
+
+void GameControl::KeepPromptLine() {
+    isShowPromptLine = true;
+    promptLineLevel = PlayedLevel();
+}
+
 void GameControl::SetStarNum(int value) {
     starNum = value;
     PlayerPrefsTools::SetData(PlayerPrefsTools::UnlockLevelStarNum, value);
@@ -179,6 +186,8 @@ void GameControl::SwitchGameState(GameState gs) {
             break;
         case GameState::End:
             RestartGame();
+            // Told after the restart's fade has begun, so the tip shows above it.
+            TipsView::ShowTips(GameConfigs::Tips_OutOfWater);
             break;
         case GameState::WinLVL:
             EnterWin();
@@ -198,6 +207,9 @@ void GameControl::EnterStart() {
         ui->CloseUI(AssetsMgr::LevelView);
     }
 
+    const int level = PlayedLevel();
+    // A hint bought for another level is not this level's.
+    if (isShowPromptLine && promptLineLevel != level) isShowPromptLine = false;
     DrawLineManager* drawer = DrawLineManager::Instance.Get();
     if (drawer) {
         drawer->SetIsDrawLineEnable(true);
@@ -211,7 +223,6 @@ void GameControl::EnterStart() {
         Engine::Log::Warning("GameControl: no line drawer in the scene; the level cannot be played");
     }
 
-    const int level = SelectedLevel();
     const std::string value = std::to_string(level);
     const std::string enterNumKey = PlayerPrefsTools::LevelEnterNumKey(level);
     if (!PlayerPrefsTools::HasKey(enterNumKey)) {
@@ -229,13 +240,18 @@ void GameControl::EnterWin() {
     if (DrawLineManager* drawer = DrawLineManager::Instance.Get()) drawer->SetIsDrawLineEnable(false);
 
     const int crowns = CheckCrown();
-    const int level = SelectedLevel();
+    const int level = PlayedLevel();
     Engine::Log::Info("GameControl: level " + std::to_string(level) + " won with " + std::to_string(crowns) +
                       " crowns");
     // Recorded at the win, not when the result opens: a game killed during the wait, the
     // fade, the crown-upgrade offer or its video keeps the win, the unlock and the crowns;
     // the offer's video only raises them.
-    if (const auto levels = Levels()) levels->OnLevelPassed(level, crowns);
+    // "Play" (now or after a relaunch) then opens the next level; Retry and Next from the
+    // result view go by the level played.
+    if (const auto levels = Levels()) {
+        levels->OnLevelPassed(level, crowns);
+        levels->SelectNextUnlocked(level);
+    }
     StartCoroutine(YieldOpenScore(crowns));
 
     SDKManager::LogQuest(level, QuestType::NEW, QuestStatus::FINISH, "level");
@@ -271,6 +287,7 @@ void GameControl::LoadGame() {
         return;
     }
     curMap = map;
+    playedLevel = levelData->Data().Level();
     map->SetData(levelData);
 
     if (!levelData->IsEnterLevel()) {
@@ -282,6 +299,10 @@ void GameControl::LoadGame() {
 
 void GameControl::RestartGame() {
     ClearGame();
+    // After a win the selection has moved on; Retry plays the won level again.
+    if (const auto levels = Levels(); levels && playedLevel > 0 && levels->NowSelectLevel() != playedLevel) {
+        levels->ReselectLevel(playedLevel);
+    }
     Publish(EventNameList::Event_RefreshGameState, GameState::Load);
     SDKManager::LogByFlurry(BuryingPointList::Level_All_RestartCout);
     SDKManager::LogByBranch(BuryingPointList::Level_All_RestartCout);
@@ -290,12 +311,13 @@ void GameControl::RestartGame() {
 bool GameControl::NextGame() {
     const auto levels = Levels();
     if (!levels) return false;
-    const int next = levels->NowSelectLevel() + 1;
+    const int next = PlayedLevel() + 1;
     if (levels->listData.empty() || levels->listData.back()->Data().Level() < next) {
         TipsView::ShowTips(GameConfigs::Tips_MaxLevel);
         return false;
     }
     ClearGame();
+    isShowPromptLine = false;  // the hint was the level played's
     levels->SetNowSelectLevel(next);
     Publish(EventNameList::Event_RefreshGameState, GameState::Load);
     FlurryTools::FlurryLogEvent(BuryingPointList::Level_EnterCount, std::to_string(next), true);
@@ -326,7 +348,7 @@ int GameControl::CheckCrown() const {
     const DrawLineManager* drawer = DrawLineManager::Instance.Get();
     const float total = drawer ? drawer->GetAllLineLength() : 0.0f;
     const auto levels = Levels();
-    const auto level = levels ? levels->GetSelectLevelData() : nullptr;
+    const auto level = levels ? levels->GetDataByID(PlayedLevel()) : nullptr;
     static const std::map<int, float> none;
     return CheckCrown(total, level ? level->dicCrown : none);
 }
@@ -346,7 +368,7 @@ void GameControl::OpenResult(int crowns) {
         if (views.openStarUpView) {
             views.openStarUpView();
         } else {
-            Engine::Log::Info("GameControl: no crown-upgrade view yet; level " + std::to_string(SelectedLevel()) +
+            Engine::Log::Info("GameControl: no crown-upgrade view yet; level " + std::to_string(PlayedLevel()) +
                               " stays recorded with 2 crowns");
         }
         return;

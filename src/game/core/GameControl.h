@@ -71,8 +71,11 @@ public:
     // Shown with the play view's pen picture while a finger draws.
     Engine::Ref<Engine::GameObject> maskObj;
 
-    // The hint line was bought for the current level: it is replayed on every (re)start.
+    // The hint line was bought for the current level: it is replayed on every (re)start
+    // of that level (promptLineLevel), never on another one.
     bool isShowPromptLine = false;
+    // The hint video paid out in the level being played: the hint is kept for it.
+    void KeepPromptLine();
 
     // The result views. The controller records every win itself (OnLevelPassed) at the
     // moment of the win, before any view opens; while a view is not part of the game its
@@ -90,14 +93,20 @@ public:
     // Also writes "UnlockLevelStarNum".
     void SetStarNum(int value);
     GameState GameSte() const { return gameSte; }
+    // The level being played, or whose result shows: the level last loaded; the selected
+    // level before any load. After a win the selection has moved on to the next level,
+    // while Retry, Next, the result views and the per-level analytics still mean this one.
+    int PlayedLevel() const;
     MapElement* CurMap() const { return curMap.Get(); }
     Engine::Camera* GameCamera() const { return gameCamera.Get(); }
 
     void SwitchGameState(GameState gs);
     // At full black after Load: the selected level's map; publishes Start.
     void LoadGame();
+    // Plays the level played again (PlayedLevel), also after the win moved the selection.
     void RestartGame();
-    // False (with a toast) on the last level; otherwise the next level is loaded.
+    // False (with a toast) after the last level; otherwise the level after the one played
+    // is loaded.
     bool NextGame();
     // Tears the attempt down: maps, particles and emitters, lines; drawing off.
     void ClearGame();
@@ -128,6 +137,8 @@ private:
     static void CheckTransition(GameState from, GameState to);
 
     int starNum = 0;
+    int playedLevel = 0;       // 0: nothing loaded in this run
+    int promptLineLevel = 0;   // the level isShowPromptLine was bought for
     GameState gameSte = InitialState;
     Engine::Ref<MapElement> curMap;
     Engine::Ref<Engine::Camera> gameCamera;

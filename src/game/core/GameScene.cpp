@@ -28,6 +28,7 @@
 #include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/MainCoffeeAni.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/LoadingView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/ViewStartup.h"
@@ -120,6 +121,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
 
     // The canvas comes before GameApp: its view step finds it and scales it for the screen.
     UIManager::CreateRootCanvas(scene);
+    scene.CreateGameObject("BackKey")->AddComponent<BackKey>();
     CreateAdsObjects(scene);
     scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();
 

@@ -46,10 +46,28 @@ int LevelDataModule::NowSelectLevel() {
 
 void LevelDataModule::SetNowSelectLevel(int value) {
     if (value != nowSelectLevel) DataModuleHooks::ClearPromptLine();
+    StoreSelection(value);
+}
+
+void LevelDataModule::StoreSelection(int value) {
     if (!listData.empty() && listData.back()->Data().Level() < value) value = listData.back()->Data().Level();
     nowSelectLevel = value;
     PlayerPrefsTools::SetData(PlayerPrefsTools::NowSelectLevel, nowSelectLevel);
 }
+
+int LevelDataModule::SelectNextUnlocked(int levelID) {
+    int next = levelID;
+    for (const ItemPtr& item : listData) {
+        if (item->Data().ID() > levelID && item->IsUnLock()) {
+            next = item->Data().Level();
+            break;
+        }
+    }
+    StoreSelection(next);
+    return nowSelectLevel;
+}
+
+void LevelDataModule::ReselectLevel(int levelID) { StoreSelection(levelID); }
 
 int LevelDataModule::NowSelectLevelMapID() {
     const ItemPtr item = GetSelectLevelData();

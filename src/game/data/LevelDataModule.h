@@ -31,6 +31,15 @@ public:
     // Clears a bought hint when the level changes, keeps the number at or below the last
     // level, persists "NowSelectLevel_".
     void SetNowSelectLevel(int value);
+    // After a win of levelID: selects the first unlocked level after it in the table
+    // ("Play" and a relaunch then open it), or levelID itself when none is unlocked, and
+    // returns the selection. Unlike SetNowSelectLevel it keeps a bought hint: the hint
+    // stays with the level it was bought for (GameControl checks), so Retry from the
+    // result view still replays it.
+    int SelectNextUnlocked(int levelID);
+    // Selects levelID again without forgetting a bought hint: Retry from the result view
+    // plays the won level once more, after the win moved the selection on.
+    void ReselectLevel(int levelID);
     // The Map of the selected level's row; 0 (logged) when that level is not in the table.
     int NowSelectLevelMapID();
     // Number of levels x 3.
@@ -62,6 +71,8 @@ public:
 private:
     // The crown event of a win with that many crowns.
     static void LogCrownEvent(int levelID, int crownCount);
+    // Clamped to the last level and persisted as "NowSelectLevel_".
+    void StoreSelection(int value);
 
     int nowSelectLevel = 0;
     // The last OnLevelPassed of this run: the level, its crowns before that win and the

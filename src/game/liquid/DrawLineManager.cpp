@@ -168,6 +168,11 @@ void DrawLineManager::OnTouchStart(Engine::Vector2 raw) {
     SetPromptLineColliderEnable(true);
     isCollider = false;
     stopHolding = false;
+    // The pointing finger invites the attempt's first stroke: it goes as that stroke begins.
+    if (isFirstStroke) {
+        isFirstStroke = false;
+        Publish(EventNameList::Event_OnShowPromptFinger, false);
+    }
     Publish(EventNameList::Event_StartTouch, LiquidHooks::ScreenToUIPoint(touchPoint));
     lastPoint = LevelPoint(touchPoint);
 }
@@ -313,6 +318,7 @@ void DrawLineManager::ClearAll() {
     listLine.clear();
     StopPrompt();
     isFirstDrawLine = true;
+    isFirstStroke = true;
     isOperaPaint = true;
     promptLineIndex = 0;
     linePromptJsonData.reset();

@@ -102,7 +102,8 @@ public:
     // nothing once the finger lifts.
     float InkUsed() const;
     // Ends the routines, destroys every line and hint stroke, forgets the hint file,
-    // hides the preview; the next stroke starts the pouring again.
+    // hides the preview; the next stroke starts the pouring again. The first stroke of
+    // an attempt, as it begins, publishes "Event_OnShowPromptFinger" with false.
     void ClearAll();
     // Shows the next hint stroke and starts the pen animation; false without a hint file
     // or when every stroke is shown. A hint file that cannot be read is logged once (an
@@ -191,6 +192,7 @@ private:
     std::vector<Engine::Vector2> newPoints;
     bool isDrawLineEnable = false;
     bool isFirstDrawLine = true;
+    bool isFirstStroke = true;  // no stroke has begun in this attempt
     bool isFirstPoint = true;
     bool isCollider = false;
     bool isTouchUI = false;

@@ -25,6 +25,8 @@ public:
     void OnRegister() override;
     void OnUnRegister() override;
     void OnOpen() override;
+    // Back: like the skip button.
+    Engine::Button* BackButton() const override { return btnSkip.Get(); }
 
 private:
     void OnCollect();

@@ -10,11 +10,13 @@
 #include "game/ads/BuryingPointList.h"
 #include "game/ads/FlurryTools.h"
 #include "game/core/EventNameList.h"
+#include "game/core/GameConfigs.h"
 #include "game/core/GameTypes.h"
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
 #include "game/data/LevelDataItem.h"
 #include "game/data/LevelDataModule.h"
+#include "game/ui/TipsView.h"
 #include "game/ui/UIMediator.h"
 
 namespace Game {
@@ -100,7 +102,12 @@ void LevelItem::OnClick() {
     CommonTools::PlayButtonSound();
     const auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>();
     const auto level = levels ? levels->GetDataByID(mItemDataIndex) : nullptr;
-    if (!level || !level->IsUnLock()) return;
+    if (!level) return;
+    if (!level->IsUnLock()) {
+        // Tell the player which level opens this one.
+        TipsView::ShowTips(GameConfigs::Tips_LockedLevel(level->Data().UnlockPreposition(), level->Data().Level()));
+        return;
+    }
     const int number = level->Data().Level();
     levels->SetNowSelectLevel(number);
     UIMediator::SendEvent(EventNameList::Event_RefreshGameState, GameState::Load);

@@ -1,6 +1,6 @@
 // One cell of the level list: the level's number, its three crown slots (filled up to
 // the crowns held) and, while it is locked, a padlock instead. Tapping an unlocked level
-// selects it and loads it; a locked one only clicks.
+// selects it and loads it; a locked one clicks and tips which level opens it.
 #pragma once
 
 #include <array>

@@ -29,6 +29,8 @@ public:
 
     void BindElement() override;
     void OnOpen() override;
+    // Back: like the home button.
+    Engine::Button* BackButton() const override { return btnHome.Get(); }
     void OnDestroy() override;
 
     Engine::LoopListView* List() const { return list.Get(); }

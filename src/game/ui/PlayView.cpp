@@ -340,7 +340,7 @@ void PlayView::ShowGold() {
 void PlayView::StartPrompt() {
     if (!isCanClickBtn) return;
     SetFingerActive(false);
-    if (GameControl::HasInstance()) GameControl::Instance()->isShowPromptLine = true;
+    if (GameControl::HasInstance()) GameControl::Instance()->KeepPromptLine();
     if (DrawLineManager* drawer = DrawLineManager::Instance.Get()) drawer->StartPrompt();
     CommonTools::PlayButtonSound();
 }

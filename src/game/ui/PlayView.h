@@ -109,6 +109,9 @@ public:
     void OnRegister() override;
     void OnUnRegister() override;
     void OnOpen() override;
+    // Back: like the home button (to the start menu through the fade; nothing once the
+    // level has ended and the buttons are off).
+    Engine::Button* BackButton() const override { return btnHome.Get(); }
     void OnClose() override;
     void OnDestroy() override;
 

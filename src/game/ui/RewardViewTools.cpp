@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UITween.h"
+#include "game/core/GameControl.h"
 #include "game/core/GameTypes.h"
 #include "game/data/AssetsMgr.h"
 #include "game/data/DataModuleManager.h"
@@ -49,7 +50,8 @@ bool RewardViewTools::IsVideoReward(const EventData& data) {
     return false;
 }
 
-int RewardViewTools::SelectedLevel() {
+int RewardViewTools::PlayedLevel() {
+    if (GameControl::HasInstance()) return GameControl::Instance()->PlayedLevel();
     const auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>();
     return levels ? levels->NowSelectLevel() : 0;
 }

@@ -39,8 +39,9 @@ struct RewardViewTools {
     // video code or as its number. An empty argument or another code is not.
     static bool IsVideoReward(const EventData& data);
 
-    // The selected level number, 0 when the level data is not loaded.
-    static int SelectedLevel();
+    // The level whose result shows (GameControl::PlayedLevel; the win has already moved
+    // the selection on); without a controller the selected level, 0 without level data.
+    static int PlayedLevel();
 
     // The root canvas's transform, or nullptr (logged with `who`) when there is none.
     static Engine::Transform* RootCanvas(std::string_view who);

@@ -136,7 +136,7 @@ void ScoreView::OnOpen() {
     UIMediator::OnOpen();
     if (GameControl::HasInstance()) GameControl::Instance()->ClearGame();
     ShowGold();
-    if (lblLevel) lblLevel->SetText("Level " + std::to_string(Tools::SelectedLevel()));
+    if (lblLevel) lblLevel->SetText("Level " + std::to_string(Tools::PlayedLevel()));
 
     // A video left pending by an earlier opening belongs to an offer that is gone.
     isClickVideo = false;
@@ -377,6 +377,11 @@ void ScoreView::OnFadeTo(std::string_view viewName) {
         UIManager::Instance()->OpenUI(name, GameConfigs::ResourcesPath_UI);
         if (self) self->ToCloseMenu();
     });
+}
+
+bool ScoreView::OnBack() {
+    if (isClickVideo) return false;  // the video's outcome is still to come
+    return UIMediator::OnBack();
 }
 
 }  // namespace Game

@@ -120,6 +120,9 @@ public:
     void OnRegister() override;
     void OnUnRegister() override;
     void OnOpen() override;
+    // Back: like the home button, but not while the offer's video is asked and unpaid.
+    Engine::Button* BackButton() const override { return btnHome.Get(); }
+    bool OnBack() override;
     void OnDestroy() override;
 
 private:

@@ -66,6 +66,8 @@ public:
     void OnRegister() override;
     void OnUnRegister() override;
     void OnOpen() override;
+    // Back: like the home button.
+    Engine::Button* BackButton() const override { return btnHome.Get(); }
     void OnDestroy() override;
 
     // Event handlers.

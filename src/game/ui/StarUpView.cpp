@@ -50,7 +50,7 @@ void StarUpView::OnOpen() {
 
 void StarUpView::OnCollect() {
     CommonTools::PlayButtonSound();
-    FlurryTools::FlurryLogEvent(BuryingPointList::Video_GetStarClickCount, std::to_string(RewardViewTools::SelectedLevel()), true);
+    FlurryTools::FlurryLogEvent(BuryingPointList::Video_GetStarClickCount, std::to_string(RewardViewTools::PlayedLevel()), true);
     SDKManager::LogClickTRK(TRKPoint::AD_stars_click);
     if (SDKManager* sdk = SDKManager::Instance()) {
         sdk->ShowRewardAd(TRKPoints::ADTrigger::Defalut, false);
@@ -70,12 +70,12 @@ void StarUpView::OnViewVideo(const EventData& data) {
     // The two-crown win was recorded when this view opened; the third crown is stored at
     // once, before anything else can go wrong.
     if (const auto levels = DataModuleManager::Instance().GetDataModule<LevelDataModule>()) {
-        levels->RaiseLastWin(RewardViewTools::SelectedLevel(), starNum);
+        levels->RaiseLastWin(RewardViewTools::PlayedLevel(), starNum);
     } else {
         Engine::Log::Warning("StarUpView: no level data; the third crown is not recorded");
     }
     CloseView();
-    FlurryTools::FlurryLogEvent(BuryingPointList::Video_GetStarSucceedCount, std::to_string(RewardViewTools::SelectedLevel()),
+    FlurryTools::FlurryLogEvent(BuryingPointList::Video_GetStarSucceedCount, std::to_string(RewardViewTools::PlayedLevel()),
                                 true);
     SDKManager::LogClickTRK(TRKPoint::AD_stars_succeed);
 }

@@ -31,6 +31,8 @@ public:
     void OnRegister() override;
     void OnUnRegister() override;
     void OnOpen() override;
+    // Back: like the skip button; the offer's video, once asked, is left to pay out.
+    Engine::Button* BackButton() const override { return btnSkip.Get(); }
 
 private:
     void OnCollect();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CameraImage.h"
 #include "engine/ui/Image.h"
@@ -233,6 +234,12 @@ void StartView::OnGoldChange(const EventData& data) {
 
 void StartView::ShowGold(int gold) {
     if (Engine::Text* label = lblGoldValue.Get()) label->SetText(std::to_string(gold));
+}
+
+bool StartView::OnBack() {
+    Engine::Log::Info("StartView: Back leaves the game");
+    Engine::Scene::Active().RequestQuit();
+    return true;
 }
 
 }  // namespace Game

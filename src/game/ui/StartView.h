@@ -49,6 +49,8 @@ public:
 
     void BindElement() override;
     void OnOpen() override;
+    // Back on the start menu leaves the game (a clean quit of the frame loop).
+    bool OnBack() override;
     void OnClose() override;
     void ToCloseMenu() override;
     void OnDestroy() override;

@@ -47,6 +47,12 @@ Engine::Coroutine TipsView::HideLater() {
     gameObject()->SetActive(false);
 }
 
+void TipsView::LateUpdate() {
+    Engine::Transform* t = transform();
+    const Engine::Transform* parent = t->Parent();
+    if (parent && t->GetSiblingIndex() != parent->ChildCount() - 1) t->SetAsLastSibling();
+}
+
 void TipsView::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }

@@ -1,6 +1,6 @@
 // The tips bubble: a short message ("No video at this time", "Not enough gold coins!",
-// ...) on top of every view for two seconds. Made from "Prefabs/UI/TipsView" under the
-// root canvas on first use and reused.
+// ...) on top of every view, and of the screen-change fade, for two seconds. Made from
+// "Prefabs/UI/TipsView" under the root canvas on first use and reused.
 #pragma once
 
 #include <string>
@@ -25,6 +25,8 @@ public:
     // The one instance, or nullptr before the first tip.
     static TipsView* Instance() { return instance.Get(); }
 
+    // Keeps the bubble above the views and the fade opened while it shows.
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

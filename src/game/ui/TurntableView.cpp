@@ -326,4 +326,9 @@ void TurntableView::OnDisable() {
     if (const auto& show = Promotion().showAdBar) show();
 }
 
+bool TurntableView::OnBack() {
+    if (spinning) return false;  // the spin's prize comes first
+    return UIMediator::OnBack();
+}
+
 }  // namespace Game

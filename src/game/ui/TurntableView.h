@@ -124,6 +124,9 @@ public:
     void OnRegister() override;
     void OnUnRegister() override;
     void OnOpen() override;
+    // Back: like the close button while it shows, never during a spin.
+    Engine::Button* BackButton() const override { return BtnClose.Get(); }
+    bool OnBack() override;
     void OnEnable() override;
     void OnDisable() override;
 

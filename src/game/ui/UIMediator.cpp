@@ -122,6 +122,13 @@ UIMediator* UIMediator::Attach(Engine::GameObject* go, const std::string& classN
     return view;
 }
 
+bool UIMediator::OnBack() {
+    Engine::Button* button = BackButton();
+    if (!button || !button->IsActiveAndEnabled() || !button->IsInteractable()) return false;
+    button->Click();
+    return true;
+}
+
 void UIMediator::SetBtnFunc(Engine::Button* btn, std::function<void()> ac, bool isClear) {
     if (!btn) return;  // the lookup that came back empty has said which element is missing
     if (isClear) btn->onClick.RemoveAllListeners();

@@ -61,6 +61,12 @@ public:
     virtual void OpenAgain();
     virtual void PlayOnCloseAction();
     virtual void Setup(Engine::GameObject* go);
+    // What the Back key does while this view is on top (BackKey): presses BackButton()
+    // when it is shown and can be pressed, so Back acts exactly as that button does.
+    // False when Back does nothing here.
+    virtual bool OnBack();
+    // The button Back presses: the view's close, home or skip button; none by default.
+    virtual Engine::Button* BackButton() const { return nullptr; }
 
     void OnApplicationQuit() override { quitApplication = true; }
 

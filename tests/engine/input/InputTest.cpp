@@ -275,6 +275,31 @@ TEST_F(InputTest, SdlKeysMapToKeyCodes) {
     for (auto [sym, code] : table) EXPECT_EQ(Engine::KeyCodeFromSdl(sym), code) << SDL_GetKeyName(sym);
 }
 
+TEST_F(InputTest, ThePhonesBackKeyReadsAsEscapeByKeyCodeOrByScanCodeAlone) {
+    struct Case {
+        const char* name;
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        bool escape;
+    };
+    const Case cases[] = {
+        {"key code", SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, true},
+        {"scan code only", SDLK_UNKNOWN, SDL_SCANCODE_AC_BACK, true},
+        {"another unknown key", SDLK_UNKNOWN, SDL_SCANCODE_AC_FORWARD, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        Input::BeginFrame();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = c.sym;
+        e.key.keysym.scancode = c.scancode;
+        Input::HandleEvent(e);
+        EXPECT_EQ(Input::GetKeyDown(KeyCode::Escape), c.escape);
+    }
+}
+
 TEST_F(InputTest, KeyNamesReadBothWays) {
     for (int i = 1; i < static_cast<int>(KeyCode::Count); ++i) {
         const auto key = static_cast<KeyCode>(i);

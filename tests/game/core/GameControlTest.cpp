@@ -300,6 +300,77 @@ TEST_F(GameControlTest, ABoughtHintIsReplayedOnRestartAndForgottenWithTheLevel) 
     EXPECT_FALSE(control->isShowPromptLine) << "another level forgets the hint";
 }
 
+TEST_F(GameControlTest, TheFingerInvitesTheFirstStrokeOfEachAttemptAndGoesAsItBegins) {
+    Build();
+    std::vector<bool> published;
+    EventHandler listener(this, "finger", [&](const EventData& d) { published.push_back(d.Get<bool>()); });
+    EventDispatcher::Instance().AddListenerTrigger(EventNameList::Event_OnShowPromptFinger, listener);
+    for (int level : {4, 12}) {  // levels without a guide line
+        SCOPED_TRACE("level " + std::to_string(level));
+        published.clear();
+        OpenLevel(level);
+        PlayView* view = View();
+        ASSERT_TRUE(view->finger->ActiveSelf()) << "shown on entering Start";
+        EXPECT_EQ(published, std::vector<bool>{true});
+
+        const Vector2 down = RawFor({-2.2f, 3.0f});
+        Engine::Input::BeginFrame();
+        Engine::Input::SimulateMouse(Engine::PointerAction::Down, down);
+        scene.Step(Dt);
+        EXPECT_FALSE(view->finger->ActiveSelf()) << "gone as the first stroke begins, before it is finished";
+        EXPECT_EQ(published, (std::vector<bool>{true, false}));
+        Engine::Input::BeginFrame();
+        Engine::Input::SimulateMouse(Engine::PointerAction::Up, down);
+        scene.Step(Dt);
+        TopStroke();  // later strokes publish nothing more
+        EXPECT_EQ(published, (std::vector<bool>{true, false}));
+        EXPECT_FALSE(view->finger->ActiveSelf());
+
+        control->RestartGame();  // a new attempt invites again
+        Seconds(0.85f);
+        ASSERT_EQ(control->GameSte(), GameState::Start);
+        EXPECT_TRUE(view->finger->ActiveSelf());
+        TopStroke();
+        EXPECT_FALSE(view->finger->ActiveSelf());
+        EXPECT_EQ(published, (std::vector<bool>{true, false, true, false}));
+    }
+    EventDispatcher::Instance().RemoveListenerTrigger(EventNameList::Event_OnShowPromptFinger, listener);
+}
+
+TEST_F(GameControlTest, ALostAttemptSaysSoAboveTheRestartsFade) {
+    Build();
+    OpenLevel(1);
+    Publish(EventNameList::Event_RefreshGameState, GameState::Flowing);
+    StateRecorder recorder;
+    Publish(EventNameList::Event_RefreshGameState, GameState::End);  // the judge: a cup short
+    EXPECT_EQ(recorder.Count(GameState::Load), 1) << "the restart follows at once";
+    TipsView* tips = TipsView::Instance();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(tips->gameObject()->ActiveSelf());
+    EXPECT_EQ(tips->lblText->text(), "Out of water! Try again");
+
+    auto onTop = [tips] {
+        const Engine::Transform* t = tips->transform();
+        return t->GetSiblingIndex() == t->Parent()->ChildCount() - 1;
+    };
+    Seconds(0.4f);  // darkening
+    EXPECT_TRUE(onTop()) << "above the fade";
+    Seconds(0.45f);  // the new attempt has opened its play view behind the fade
+    ASSERT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_TRUE(tips->gameObject()->ActiveSelf());
+    EXPECT_TRUE(onTop()) << "still above the fade and the play view it opened";
+    Seconds(1.3f);
+    EXPECT_FALSE(tips->gameObject()->ActiveSelf()) << "brief: two seconds";
+
+    // A restart of the player's own, or after a win, says nothing.
+    View()->btnRestart->Click();
+    Seconds(0.85f);
+    EXPECT_FALSE(tips->gameObject()->ActiveSelf());
+    Publish(EventNameList::Event_RefreshGameState, GameState::Flowing);
+    Publish(EventNameList::Event_RefreshGameState, GameState::WinLVL);
+    EXPECT_FALSE(tips->gameObject()->ActiveSelf());
+}
+
 TEST_F(GameControlTest, NextGameStopsAtTheLastLevelWithATip) {
     Build();
     OpenLevel(12);
@@ -312,13 +383,128 @@ TEST_F(GameControlTest, NextGameStopsAtTheLastLevelWithATip) {
     EXPECT_TRUE(TipsView::Instance()->gameObject()->ActiveSelf());
     EXPECT_EQ(TipsView::Instance()->lblText->text(), "The new level will be released soon!");
 
-    Levels()->SetNowSelectLevel(5);
+    OpenLevel(5);  // Next goes by the level played
+    recorder.states.clear();
     EXPECT_TRUE(control->NextGame());
     EXPECT_EQ(Levels()->NowSelectLevel(), 6);
     EXPECT_EQ(recorder.states, std::vector<GameState>{GameState::Load});
     Seconds(0.85f);
     EXPECT_EQ(control->GameSte(), GameState::Start);
     EXPECT_EQ(View()->lblLevel->text(), "Level 6");
+}
+
+// ---- after a win: the selection moves on, the result view still means the level won ----
+
+class GameControlAfterWinTest : public GameControlTest {
+protected:
+    // The judge's verdict for the level open; the result view opens 2.75 s later.
+    void Win() {
+        Publish(EventNameList::Event_RefreshGameState, GameState::Flowing);
+        Publish(EventNameList::Event_RefreshGameState, GameState::WinLVL);
+        Seconds(2.75f);
+    }
+    int StoredSelection() const { return PlayerPrefs::GetInt(PlayerPrefsTools::NowSelectLevel, -1); }
+    int Sent(const std::string& eventName) const {
+        int n = 0;
+        for (const auto& call : bridge->Calls("logByFlurry")) n += AdsTest::Texts(call).front() == eventName ? 1 : 0;
+        return n;
+    }
+    void SetUp() override { Engine::JavaBridge::Set(bridge); }
+    std::shared_ptr<AdsTest::RecordingJavaBridge> bridge = std::make_shared<AdsTest::RecordingJavaBridge>();
+};
+
+TEST_F(GameControlAfterWinTest, PlayOpensTheNextLevelNowAndAfterARelaunch) {
+    {
+        const TestSupport::NewRun run(scene);
+        Build();
+        OpenLevel(5);
+        Win();
+        EXPECT_EQ(control->PlayedLevel(), 5) << "the result view is level 5's";
+        EXPECT_EQ(Levels()->NowSelectLevel(), 6) << "Play opens the level the win unlocked";
+        EXPECT_EQ(StoredSelection(), 6);
+        EXPECT_EQ(Sent("Level_5_SucceedNum"), 1);
+    }
+    const TestSupport::NewRun relaunch(scene);
+    Build();
+    EXPECT_EQ(Levels()->NowSelectLevel(), 6) << "a relaunch opens level 6 too";
+    Publish(EventNameList::Event_RefreshGameState, GameState::Load);  // the start view's Play
+    Seconds(0.85f);
+    ASSERT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_EQ(View()->lblLevel->text(), "Level 6");
+}
+
+TEST_F(GameControlAfterWinTest, RetryReplaysTheLevelWonAndNextOpensTheOneAfterIt) {
+    Build();
+    OpenLevel(5);
+    Win();
+    ASSERT_EQ(Levels()->NowSelectLevel(), 6);
+
+    control->RestartGame();  // the score view's Retry
+    EXPECT_EQ(Levels()->NowSelectLevel(), 5);
+    EXPECT_EQ(StoredSelection(), 5) << "killed during the retry, the game reopens level 5";
+    Seconds(0.85f);
+    ASSERT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_EQ(View()->lblLevel->text(), "Level 5");
+    EXPECT_EQ(Sent("Level_5_EnterCount"), 2) << "the retry is counted for level 5";
+    EXPECT_EQ(Sent("Level_6_EnterCount"), 0);
+
+    Win();  // again: the selection moves on again
+    EXPECT_EQ(Levels()->NowSelectLevel(), 6);
+    EXPECT_EQ(Sent("Level_5_SucceedNum"), 1) << "the once-event stays once";
+    EXPECT_TRUE(control->NextGame());  // the score view's Next
+    EXPECT_EQ(Levels()->NowSelectLevel(), 6) << "level 6, not the one after the selection";
+    Seconds(0.85f);
+    ASSERT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_EQ(View()->lblLevel->text(), "Level 6");
+    EXPECT_EQ(control->PlayedLevel(), 6);
+}
+
+TEST_F(GameControlAfterWinTest, TheSelectionStaysWhenNoLaterLevelIsOpen) {
+    Build();
+    OpenLevel(12);  // the last level
+    Win();
+    EXPECT_EQ(Levels()->NowSelectLevel(), 12);
+    EXPECT_EQ(StoredSelection(), 12);
+    EXPECT_FALSE(control->NextGame()) << "nothing after the last level";
+}
+
+TEST_F(GameControlAfterWinTest, ABoughtHintStaysWithItsLevelAcrossTheWin) {
+    Build();
+    OpenLevel(3);
+    Publish(EventNameList::OnViewVideo, VideoCallBack::Reward);  // the hint video paid out
+    ASSERT_EQ(drawer->ListPromptLine().size(), 1u);
+    Win();
+    ASSERT_EQ(Levels()->NowSelectLevel(), 4);
+    EXPECT_TRUE(control->isShowPromptLine) << "the win keeps level 3's hint for a retry";
+
+    control->RestartGame();
+    Seconds(0.85f);
+    ASSERT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_EQ(drawer->ListPromptLine().size(), 1u) << "Retry replays the hint bought for level 3";
+
+    Win();
+    ASSERT_TRUE(control->NextGame());
+    Seconds(0.85f);
+    ASSERT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_EQ(View()->lblLevel->text(), "Level 4");
+    EXPECT_TRUE(drawer->ListPromptLine().empty()) << "level 4 gets no free hint";
+    EXPECT_FALSE(control->isShowPromptLine);
+    EXPECT_TRUE(View()->finger->ActiveSelf()) << "the finger invites the first stroke instead";
+}
+
+TEST_F(GameControlAfterWinTest, AHintBoughtOnALevelIsNeverReplayedOnAnother) {
+    Build();
+    OpenLevel(3);
+    Publish(EventNameList::OnViewVideo, VideoCallBack::Reward);
+    Win();  // selection 4, hint kept for level 3
+    // The level list, reached from the score view, opens level 4: the selection does not
+    // change, the hint must still not come along.
+    Levels()->SetNowSelectLevel(4);
+    Publish(EventNameList::Event_RefreshGameState, GameState::Load);
+    Seconds(0.85f);
+    ASSERT_EQ(control->GameSte(), GameState::Start);
+    EXPECT_TRUE(drawer->ListPromptLine().empty());
+    EXPECT_FALSE(control->isShowPromptLine);
 }
 
 TEST_F(GameControlTest, EntryEventsGoOutForLevelOneAndEveryFifthLevelOnly) {

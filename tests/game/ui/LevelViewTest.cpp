@@ -20,6 +20,7 @@
 #include "game/data/PlayerPrefsTools.h"
 #include "game/ui/GroupItem.h"
 #include "game/ui/LevelItem.h"
+#include "game/ui/TipsView.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(LevelList, ARecordChangeRefreshesTheRowsOnScreen) {
     EXPECT_EQ(CrownsShown(*Cell(view, 4)), 3);
 }
 
-TEST_F(LevelList, ALockedLevelOnlyClicks) {
+TEST_F(LevelList, ALockedLevelClicksAndTipsWhichLevelOpensIt) {
     WriteLevels(10);
     Progress({2});
     LevelView* view = OpenList();
@@ -183,6 +184,9 @@ TEST_F(LevelList, ALockedLevelOnlyClicks) {
 
     Tap(Centre(locked->picLock->gameObject()));  // the padlock takes the touch
     EXPECT_EQ(clicks, 1);
+    ASSERT_NE(TipsView::Instance(), nullptr);
+    EXPECT_TRUE(TipsView::Instance()->gameObject()->ActiveSelf());
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), "Pass level 4 to open level 5") << "the level's unlock prerequisite";
     locked->btnLevel->Click();
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(States().empty());
@@ -193,6 +197,18 @@ TEST_F(LevelList, ALockedLevelOnlyClicks) {
     const Engine::Rect r = dynamic_cast<Engine::RectTransform*>(locked->transform())->WorldBounds();
     Tap({r.x + r.width * 0.12f, r.y + r.height * 0.88f});
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(LevelList, TheLockedTipNamesTheTablesPrerequisiteNotThePreviousNumber) {
+    WriteLevels(std::vector<int>{1, 2, 4, 5, 6, 7});  // level 4 opens after level 2
+    Progress({3});  // level 1 passed: 2 is open, 4 and 5 are locked
+    LevelView* view = OpenList();
+    Cell(view, 5)->btnLevel->Click();
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), "Pass level 4 to open level 5");
+    ASSERT_TRUE(Cell(view, 4)->ShowsLocked());
+    Cell(view, 4)->btnLevel->Click();
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), "Pass level 2 to open level 4");
+    EXPECT_TRUE(States().empty());
 }
 
 TEST_F(LevelList, AnUnlockedLevelIsSelectedAndLoaded) {
