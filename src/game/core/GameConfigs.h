@@ -24,6 +24,9 @@ struct GameConfigs {
     static std::string Tips_LockedLevel(int prerequisite, int level) {
         return "Pass level " + std::to_string(prerequisite) + " to open level " + std::to_string(level);
     }
+    // The hint button where no video may be asked for: no readable hint, or all of it shown.
+    static inline const std::string Tips_NoHint = "No hint for this level";
+    static inline const std::string Tips_HintShown = "The whole hint is on the screen";
 
     static constexpr int Video_GetGold = 200;
     static constexpr int Gold_Normal = 100;

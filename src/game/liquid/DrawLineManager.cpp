@@ -341,6 +341,12 @@ const std::vector<std::vector<Engine::Vector2>>* DrawLineManager::PromptStrokes(
     }
 }
 
+int DrawLineManager::PromptStrokesLeft() {
+    const auto* strokes = PromptStrokes();
+    if (!strokes) return -1;
+    return std::max(0, static_cast<int>(strokes->size()) - promptLineIndex);
+}
+
 bool DrawLineManager::StartPrompt() {
     const auto* strokes = PromptStrokes();
     if (!strokes || promptLineIndex >= static_cast<int>(strokes->size())) return false;

@@ -109,6 +109,9 @@ public:
     // or when every stroke is shown. A hint file that cannot be read is logged once (an
     // error naming the file) and counts as none until ClearAll.
     bool StartPrompt();
+    // Hint strokes StartPrompt would still show: 0 when every stroke is on screen, -1
+    // without a readable hint file (the same reading StartPrompt does).
+    int PromptStrokesLeft();
     // Destroys every hint stroke; the pen animation may loop again.
     void StopPrompt();
     // The selected level is a guide level (its "guide" is 1); false without level data.

@@ -30,6 +30,7 @@
 #include "game/level/FollowerPos.h"
 #include "game/liquid/DrawLineManager.h"
 #include "game/ui/LoadMask.h"
+#include "game/ui/TipsView.h"
 #include "game/ui/UIManager.h"
 
 namespace Game {
@@ -371,6 +372,15 @@ Engine::Coroutine PlayView::CountDown() {
 // --- buttons ---
 
 void PlayView::OnPromptClick() {
+    // A video is never watched for a hint that cannot be shown: a level without a
+    // readable hint file, or one whose every stroke is already on the screen.
+    if (DrawLineManager* drawer = DrawLineManager::Instance.Get()) {
+        const int left = drawer->PromptStrokesLeft();
+        if (left <= 0) {
+            TipsView::ShowTips(left < 0 ? GameConfigs::Tips_NoHint : GameConfigs::Tips_HintShown);
+            return;
+        }
+    }
     const std::string level = std::to_string(LevelNumber());
     FlurryTools::FlurryLogEvent(BuryingPointList::Video_PromptClickCount, level, true);
     SDKManager::LogClickTRK(TRKPoint::AD_prompt_click);

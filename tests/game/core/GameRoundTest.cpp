@@ -15,6 +15,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "engine/render/Camera.h"
+#include "game/core/GameConfigs.h"
 #include "game/core/GameScene.h"
 #include "game/level/JsonControl.h"
 #include "game/level/MapControl.h"
@@ -23,6 +24,7 @@
 #include "game/ui/RewardViewsFixture.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
+#include "game/ui/TipsView.h"
 #include "support/ErrorLines.h"
 
 using namespace Game;
@@ -192,25 +194,15 @@ TEST_F(GameRound, OneRoundLeavesItsAnalyticsSoundsAndKeys) {
     EXPECT_EQ(JournalFrom(seen), twice);
     seen = Journal().size();
 
-    // The hint for a rewarded video.
+    // Level 1's guide already shows its whole hint: the hint button offers no video for
+    // nothing, it says so.
     PlayView* play = Live<PlayView>("PlayView");
     Tap(play->btnPrompt);
-    ASSERT_TRUE(StepUntil([&] { return Control()->isShowPromptLine; }, 5)) << "the video pays out";
-    StepSeconds(0.5f);
-    EXPECT_EQ(JournalFrom(seen),
-              (std::vector<std::string>{
-                  "logByFlurry Video_PromptClickCount Video_PromptClickCount=1",
-                  "logClick AD_prompt_click",
-                  "logAdvReady reward",
-                  "logAdvOpen reward",
-                  "logClick XGAME_ADV_OPERATION_DEBUG category_s=START container_s= position_s=1 result_code_s=1 "
-                  "type_s=REWARD",
-                  "logAdvContentShow reward",
-                  "logByFlurry Video_PrompSucceedCount Video_PrompSucceedCount=1",  // paid: the hint shows
-                  "logClick AD_prompt_succeed",
-                  "logAdvRewarded",
-                  "logAdvClose reward",
-              }));
+    StepSeconds(1);
+    EXPECT_FALSE(Control()->isShowPromptLine);
+    ASSERT_NE(TipsView::Instance(), nullptr);
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), GameConfigs::Tips_HintShown);
+    EXPECT_EQ(JournalFrom(seen), std::vector<std::string>{}) << "no hint click counted, no video asked for";
     seen = Journal().size();
 
     // Home: the level goes, the start menu and its pour come back, the hint is forgotten.
@@ -229,8 +221,47 @@ TEST_F(GameRound, OneRoundLeavesItsAnalyticsSoundsAndKeys) {
                                                    "PackFull", "GetCrown", "GetCrown", "GetCrown",  // the win
                                                    "LevelPassed",
                                                    "Click", "Click",  // the two restarts
-                                                   "Click",           // the hint shows
                                                    "Click"}));        // home
+}
+
+// A level without a guide line: the hint is bought by a rewarded video, its analytics
+// and its sound pinned; once all of it shows, the button asks for no second video.
+TEST_F(GameRound, AHintIsBoughtByARewardedVideoWhereNoGuideShowsIt) {
+    BuildGame(3);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start) && IsOpen("PlayView"); }, 3));
+    StepSeconds(0.5f);  // the fade lets go of the screen
+    ASSERT_TRUE(Drawer()->ListPromptLine().empty()) << "level 3 has no guide";
+    std::size_t seen = Journal().size();
+    const std::size_t heard = Effects().size();
+
+    PlayView* play = Live<PlayView>("PlayView");
+    Tap(play->btnPrompt);
+    ASSERT_TRUE(StepUntil([&] { return Control()->isShowPromptLine; }, 5)) << "the video pays out";
+    StepSeconds(0.5f);
+    EXPECT_EQ(Drawer()->ListPromptLine().size(), 1u) << "the hint shows";
+    EXPECT_EQ(JournalFrom(seen),
+              (std::vector<std::string>{
+                  "logByFlurry Video_PromptClickCount Video_PromptClickCount=3",
+                  "logClick AD_prompt_click",
+                  "logAdvReady reward",
+                  "logAdvOpen reward",
+                  "logClick XGAME_ADV_OPERATION_DEBUG category_s=START container_s= position_s=3 result_code_s=1 "
+                  "type_s=REWARD",
+                  "logAdvContentShow reward",
+                  "logByFlurry Video_PrompSucceedCount Video_PrompSucceedCount=3",  // paid: the hint shows
+                  "logClick AD_prompt_succeed",
+                  "logAdvRewarded",
+                  "logAdvClose reward",
+              }));
+    const std::vector<std::string> effects = Effects();
+    EXPECT_EQ(std::vector<std::string>(effects.begin() + static_cast<long>(heard), effects.end()),
+              std::vector<std::string>{"Click"});
+
+    seen = Journal().size();
+    Tap(play->btnPrompt);
+    StepSeconds(1);
+    EXPECT_EQ(JournalFrom(seen), std::vector<std::string>{}) << "no second video for a hint already shown";
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), GameConfigs::Tips_HintShown);
 }
 
 // The start menu opens on a clean field, whoever opens it: the level under it goes.
@@ -307,10 +338,16 @@ TEST_P(BrokenHintFile, TheLevelStartsWithoutItsHintAndOneLineNamesTheFile) {
     EXPECT_EQ(broken.Count("hint-line file Json/LinePrompt/Line1.json"), 1);
     seen = Journal().size();
 
-    // Bought on top: nothing more to show, nothing more said.
+    // The hint button asks for no video for a hint that cannot be shown, and says so;
+    // nothing more is said in the log.
+    seen = Journal().size();
     Tap(Live<PlayView>("PlayView")->btnPrompt);
-    ASSERT_TRUE(StepUntil([&] { return Control()->isShowPromptLine; }, 5));
+    StepSeconds(1);
+    EXPECT_FALSE(Control()->isShowPromptLine);
     EXPECT_TRUE(Drawer()->ListPromptLine().empty());
+    EXPECT_EQ(JournalFrom(seen), std::vector<std::string>{}) << "no video watched for nothing";
+    ASSERT_NE(TipsView::Instance(), nullptr);
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), GameConfigs::Tips_NoHint);
     EXPECT_EQ(broken.Count("hint-line file Json/LinePrompt/Line1.json"), 1);
 
     // Every start of the level is counted, and says it once more.
