@@ -144,7 +144,10 @@ int Run(const Options& options) {
         Engine::Input::BeginFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            // The player closed the window, or the system asked the game to end (SIGTERM,
+            // SIGINT, the last window closed): stop at once.
             if (event.type == SDL_QUIT) quit = true;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
             Engine::Display::HandleEvent(event);
             Engine::Input::HandleEvent(event);
             if (event.type == SDL_APP_WILLENTERBACKGROUND) scene.BroadcastApplicationPause(true);
@@ -154,6 +157,8 @@ int Run(const Options& options) {
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 scene.BroadcastApplicationFocus(false);
         }
+        // Nothing more is stepped or drawn: the window may already be gone.
+        if (quit) break;
         Engine::Input::SetScreenSize(Engine::Display::Width(), Engine::Display::Height());
         script.Apply(frame);
         Engine::WebRequestManager::Instance().Poll();
@@ -174,7 +179,10 @@ int Run(const Options& options) {
     }
 
     int code = 0;
-    if (!options.screenshot.empty() && !Engine::Display::SaveScreenshot(options.screenshot)) {
+    if (!options.screenshot.empty() && quit) {
+        // Reading the frame back would draw into a window that may be gone.
+        Engine::Log::Warning("The window was closed: no screenshot is written");
+    } else if (!options.screenshot.empty() && !Engine::Display::SaveScreenshot(options.screenshot)) {
         code = Fail("could not write the screenshot " + options.screenshot, 4);
     }
     scene.BroadcastApplicationQuit();

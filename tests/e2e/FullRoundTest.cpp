@@ -25,7 +25,9 @@ std::filesystem::path WriteRound(const std::filesystem::path& folder) {
         events.push_back({{"frame", frame}, {"type", "down"}, {"x", x}, {"y", y}});
         events.push_back({{"frame", frame + 2}, {"type", "up"}});
     };
-    tap(130, 205, 240);   // start menu: Levels
+    // The bottom buttons stand higher while the banner shows (the views keep clear of
+    // it, and whether the network fills it varies); these taps hit them either way.
+    tap(130, 205, 288);   // start menu: Levels
     tap(190, 137, 1003);  // level list: level 1
     const nlohmann::json hint = nlohmann::json::parse(
         std::ifstream(std::filesystem::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Json" / "LinePrompt" / "Line1.json"));
@@ -36,7 +38,7 @@ std::filesystem::path WriteRound(const std::filesystem::path& folder) {
         points.push_back({360 + 128 * p["x"].get<float>(), 640 + 128 * (p["y"].get<float>() - below)});
     }
     events.push_back({{"frame", 330}, {"type", "stroke"}, {"points", points}, {"framesPerPoint", 1}});
-    tap(780, 360, 222);  // score view: Next level
+    tap(780, 360, 268);  // score view: Next level
     const auto file = folder / "round.json";
     std::ofstream(file) << nlohmann::json{{"units", "pixels"}, {"events", events}}.dump(1);
     return file;

@@ -40,7 +40,7 @@ void WriteScript(const std::filesystem::path& file, bool accept) {
         events.push_back({{"frame", frame + 2}, {"type", "up"}});
     };
     if (accept) tap(10, 360, 343);
-    tap(130, 205, 240);
+    tap(130, 205, 288);  // hits the level button whether or not the banner lifts the menu
     tap(190, 359, 1003);
     tap(210, 137, 1003);
     std::ofstream(file) << nlohmann::json{{"units", "pixels"}, {"events", events}}.dump(2);

@@ -257,6 +257,14 @@ void DesktopAdNetwork::loadBanner(IronSourceBannerSize, IronSourceBannerPosition
 void DesktopAdNetwork::displayBanner() { bannerHidden = false; }
 void DesktopAdNetwork::hideBanner() { bannerHidden = true; }
 
+Rect DesktopAdNetwork::bannerScreenRect(int screenWidth, int screenHeight) {
+    if (!BannerVisible() || screenWidth <= 0 || screenHeight <= 0) return {};
+    const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+    Rect banner = LayoutFor(w, h).banner;
+    if (bannerPosition == IronSourceBannerPosition::TOP) banner.y = h - banner.height;
+    return banner;
+}
+
 // --- the placeholder ---
 
 bool DesktopAdNetwork::CloseUnlocked() const {

@@ -100,6 +100,7 @@ public:
     void loadBanner(IronSourceBannerSize size, IronSourceBannerPosition position) override;
     void displayBanner() override;
     void hideBanner() override;
+    Rect bannerScreenRect(int screenWidth, int screenHeight) override;
 
     // --- the frame ---
     // Advances timers and the count-down (frozen while paused), reads touches in window

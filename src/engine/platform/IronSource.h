@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Math.h"
+
 namespace Engine {
 
 // What the plug-in reports when something fails.
@@ -135,6 +137,14 @@ public:
     virtual void loadBanner(IronSourceBannerSize size, IronSourceBannerPosition position) = 0;
     virtual void displayBanner() = 0;
     virtual void hideBanner() = 0;
+    // Where the banner is on a width x height screen (pixels, origin bottom-left, y up)
+    // while it is on screen; an empty rectangle when none shows. The game keeps its
+    // buttons out of it. An agent that cannot tell reports none.
+    virtual Rect bannerScreenRect(int screenWidth, int screenHeight) {
+        (void)screenWidth;
+        (void)screenHeight;
+        return {};
+    }
 };
 
 class IronSource {

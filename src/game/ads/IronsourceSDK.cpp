@@ -161,4 +161,8 @@ void IronsourceSDK::ShowBanner() { IronSource::Agent().displayBanner(); }
 
 void IronsourceSDK::HideBanner() { IronSource::Agent().hideBanner(); }
 
+Engine::Rect IronsourceSDK::BannerScreenRect(int screenWidth, int screenHeight) const {
+    return IronSource::Agent().bannerScreenRect(screenWidth, screenHeight);
+}
+
 }  // namespace Game

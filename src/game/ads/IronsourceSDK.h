@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace Game {
 
@@ -43,6 +44,8 @@ public:
     void LoadBanner();
     void ShowBanner();
     void HideBanner();
+    // The banner's place on a screen of that size while it shows (pixels, y up), else empty.
+    Engine::Rect BannerScreenRect(int screenWidth, int screenHeight) const;
 
     std::string TypeName() const override { return "IronsourceSDK"; }
 

@@ -61,6 +61,11 @@ void NimbrookAdManager::HideBannerAd() {
     if (auto* a = Adapter("HideBannerAd")) a->HideBanner();
 }
 
+Engine::Rect NimbrookAdManager::BannerScreenRect(int screenWidth, int screenHeight) {
+    const Game::IronsourceSDK* adapter = Game::IronsourceSDK::Instance();
+    return adapter ? adapter->BannerScreenRect(screenWidth, screenHeight) : Engine::Rect{};
+}
+
 void NimbrookAdManager::SetShowInterstitialAdListener(Action onAdShowed, Action onAdClicked, Action onAdClosed) {
     adInterstitial().onShow = std::move(onAdShowed);
     adInterstitial().onClick = std::move(onAdClicked);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Math.h"
 #include "game/ads/ADAction.h"
 
 namespace Zelko::Library {
@@ -43,6 +44,9 @@ public:
     // The banner shows where it was loaded (at the bottom); the position is not passed on.
     static void ShowBannerAd(Game::BannerAdPosition bannerAdPosition);
     static void HideBannerAd();
+    // The banner's place on the screen while it shows (pixels, y up), else empty. Asked
+    // every frame by the view layout, so a missing adapter answers "none" without a log.
+    static Engine::Rect BannerScreenRect(int screenWidth, int screenHeight);
 
     static void SetShowInterstitialAdListener(Action onAdShowed, Action onAdClicked, Action onAdClosed);
     static void SetShowRewardAdListener(Action onAdShowed, Action onAdClicked, Action onAdClosed, Action onAdReward);

@@ -157,6 +157,10 @@ bool SDKManager::ShowRewardAd(TRKPoints::ADTrigger, bool) {
     return false;
 }
 
+Engine::Rect SDKManager::BannerScreenRect(int screenWidth, int screenHeight) {
+    return Zelko::Library::NimbrookAdManager::BannerScreenRect(screenWidth, screenHeight);
+}
+
 void SDKManager::LoadBannerAd() {
     if (!GameConfigs::isActiveBanner()) return;
     NimbrookSDK::OnBannerRequest("", isBannerReady);

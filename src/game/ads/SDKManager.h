@@ -15,6 +15,7 @@
 
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
+#include "engine/Math.h"
 #include "game/ads/NimbrookSDK.h"
 #include "game/ads/TRKPoints.h"
 
@@ -53,6 +54,9 @@ public:
     void ShowBannerAD();
     void OnHideBannerAd();
     bool IsBannerAdRready() const { return isBannerReady; }
+    // Where the banner is on a screen of that size while it shows (pixels, y up), else
+    // an empty rectangle: the views keep their buttons out of it.
+    static Engine::Rect BannerScreenRect(int screenWidth, int screenHeight);
     void OnLoadBannerSuccessCallBack();
     void OnLoadBannerFailCallBack(const std::string& info);
     void OnShowBannerCallBack() {}

@@ -9,6 +9,10 @@
 #include "engine/Coroutine.h"
 #include "engine/Math.h"
 
+namespace Engine {
+class Scene;
+}
+
 namespace Game {
 
 class GameApp : public Engine::Component {
@@ -37,6 +41,9 @@ public:
     // Tall screens (narrower than 9:16) get a taller reference resolution and a larger
     // camera, linearly in the aspect ratio.
     static void AdaptScreen(int width, int height);
+    // The screen changed size (a resized window): adapts the layout again and gives the
+    // new values to the canvas scalers and cameras that carried the old ones.
+    static void FollowScreen(Engine::Scene& scene, int width, int height);
     // Back to the built-in values (the UI demo lays itself out for the reference screen).
     static void ResetAdaptation();
 
@@ -47,6 +54,8 @@ public:
 private:
     static bool DebugKeyDown();
     Engine::Coroutine StartRemoteSettingsNextFrame();
+
+    int adaptedWidth = 0, adaptedHeight = 0;  // the screen the layout was adapted for
 };
 
 }  // namespace Game

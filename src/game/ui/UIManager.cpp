@@ -11,6 +11,7 @@
 #include "game/core/GameApp.h"
 #include "game/ui/MediatorMgr.h"
 #include "game/ui/UIMediator.h"
+#include "game/ui/UIViewArea.h"
 
 namespace Game {
 
@@ -122,6 +123,7 @@ Engine::GameObject* UIManager::CreateRootCanvas(Engine::Scene& scene) {
     scaler->referenceResolution = GameApp::referenceResolution();
     scaler->matchWidthOrHeight = 1;
     canvas->AddComponent<Engine::Canvas>();
+    canvas->AddComponent<UIViewArea>();  // keeps the views clear of the banner
     return canvas;
 }
 

@@ -8,6 +8,7 @@
 #include "game/ui/MediatorMgr.h"
 #include "game/ui/UIAdaptivePoivt.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIViewArea.h"
 
 namespace Game {
 namespace {
@@ -110,8 +111,10 @@ UIMediator* UIMediator::Attach(Engine::GameObject* go, const std::string& classN
     }
     if (!go->GetComponent<UIAdaptivePoivt>()) {
         auto* adapter = go->AddComponent<UIAdaptivePoivt>();
+        adapter->followsViewArea = true;
         Engine::GameObject* root = UIManager::Instance()->root();
         adapter->AdaptiveToObject(root ? dynamic_cast<Engine::RectTransform*>(root->transform()) : nullptr);
+        if (auto* area = root ? root->GetComponent<UIViewArea>() : nullptr) area->Refresh();
     }
     UIMediator* view = factory(*go);
     view->Tag = std::move(tag);

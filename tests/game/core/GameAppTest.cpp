@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/GameObject.h"
 #include "engine/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/input/Input.h"
 #include "game/core/GameApp.h"
 #include "game/core/GameConfigs.h"
@@ -89,4 +93,41 @@ TEST_F(Startup, DebugKeyDOpensTheWheelInDebugBuilds) {
     Engine::Input::Reset();
 }
 #endif
+}  // namespace
+
+namespace {
+
+// A resized window: the screen's new size reaches the layout, the canvas scaler and the
+// game camera next frame, as a start on that screen would have them; the menu pour's
+// camera keeps its own size.
+TEST_F(Startup, AResizedScreenAdaptsTheLayoutCanvasAndCameraAgain) {
+    Engine::Screen::width = 720;
+    Engine::Screen::height = 1280;
+    Engine::GameObject* canvas = Engine::GameObject::Create("Canvas", nullptr, std::make_unique<Engine::RectTransform>());
+    auto* scaler = canvas->AddComponent<Engine::CanvasScaler>();
+    auto* game = Engine::GameObject::Create("GameCamera")->AddComponent<Engine::Camera>();
+    auto* menu = Engine::GameObject::Create("CoffeeAniCamera")->AddComponent<Engine::Camera>();
+    menu->orthographicSize = 1;
+    Engine::GameObject::Create("GameApp")->AddComponent<GameApp>();
+    scaler->referenceResolution = GameApp::referenceResolution();
+    game->orthographicSize = GameApp::orthographicSize();
+    StepFrames(1);
+    EXPECT_EQ(scaler->referenceResolution, Engine::Vector2(800, 1920));
+
+    Engine::Screen::width = 500;  // what the window's size-changed event leaves
+    Engine::Screen::height = 1000;
+    StepFrames(1);
+    const float a = (0.5625f - 0.5f) / 0.15340909f;
+    EXPECT_NEAR(GameApp::referenceResolution().y, 1920 + 480 * a, 0.01f);
+    EXPECT_EQ(scaler->referenceResolution, GameApp::referenceResolution());
+    EXPECT_NEAR(game->orthographicSize, 5 + 1.8f * a, 0.001f);
+    EXPECT_EQ(menu->orthographicSize, 1);
+
+    Engine::Screen::width = 720;  // and back
+    Engine::Screen::height = 1280;
+    StepFrames(1);
+    EXPECT_EQ(scaler->referenceResolution, Engine::Vector2(800, 1920)) << "adapted from the built-in layout, not the last one";
+    EXPECT_EQ(game->orthographicSize, 5);
+}
+
 }  // namespace
