@@ -100,7 +100,7 @@ namespace {
 TEST(BackKeyRun, BackOnTheLevelListGoesHomeAndOnTheStartMenuLeavesTheGame) {
     TempDir data;
     nlohmann::json events = nlohmann::json::array();
-    events.push_back({{"frame", 130}, {"type", "down"}, {"x", 205}, {"y", 240}});  // the level button
+    events.push_back({{"frame", 130}, {"type", "down"}, {"x", 205}, {"y", 288}});  // the level button, with or without the banner
     events.push_back({{"frame", 132}, {"type", "up"}});
     events.push_back({{"frame", 220}, {"type", "key"}, {"key", "Escape"}});  // the list: home
     events.push_back({{"frame", 300}, {"type", "key"}, {"key", "Escape"}});  // the start menu: quit
