@@ -2,12 +2,13 @@
 // items bought, one of each kind in use, and less gold than the dearer items cost.
 // Every tab is drawn and kept as a screenshot in the build folder
 // (screenshots/shop/shop-<tab>-<W>x<H>.png beside the game binary), and one more after a
-// purchase with the reward box up; the pictures must show the chosen tab in green, the
-// cards, their pictures and legible prices.
+// purchase with the reward box up; the pictures must show the chosen tab in the palette's
+// Mint, the cards, their pictures and legible prices.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -68,7 +69,7 @@ protected:
     SDL_Surface* frame = nullptr;
 };
 
-TEST_P(ShopScreens, EveryTabShowsItsItemsWithPricesAndTheChosenTabInGreen) {
+TEST_P(ShopScreens, EveryTabShowsItsItemsWithPricesAndTheChosenTabInMint) {
     SetGold(3000);
     ShopView* view = OpenShop();
     ASSERT_NE(view, nullptr);
@@ -94,11 +95,13 @@ TEST_P(ShopScreens, EveryTabShowsItsItemsWithPricesAndTheChosenTabInGreen) {
         view->OpenList(type);
         StepFrames(2);
         Render(name);
-        // The chosen tab is green, the others white.
+        // The chosen tab is the palette's Mint (#5ED1A8), the others white.
         const std::string tabNames[] = {"btnFlower", "btnWater", "btnPen"};
         for (int t = 0; t < 3; ++t) {
             const Engine::Rect tab = Element(*view, tabNames[t]);
-            const int green = Count(tab, [](const std::uint8_t* p) { return p[1] > 200 && p[0] < 80 && p[2] < 80; });
+            const int green = Count(tab, [](const std::uint8_t* p) {
+                return std::abs(p[0] - 0x5E) < 24 && std::abs(p[1] - 0xD1) < 24 && std::abs(p[2] - 0xA8) < 24;
+            });
             if (t == static_cast<int>(type)) {
                 EXPECT_GT(green, static_cast<int>(tab.width * tab.height * 0.3f)) << tabNames[t];
             } else {

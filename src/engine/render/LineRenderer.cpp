@@ -91,8 +91,12 @@ void LineRenderer::Draw(Painter& painter) {
     indices.clear();
     auto piece = [&](std::size_t i, float a, float b, float ua, float ub) {
         // The part of segment i from fraction a to b, texture u from ua to ub.
-        const Vector2 la = Vector2::Lerp(lefts[i], lefts[i + 1], a), lb = Vector2::Lerp(lefts[i], lefts[i + 1], b);
-        const Vector2 ra = Vector2::Lerp(rights[i], rights[i + 1], a), rb = Vector2::Lerp(rights[i], rights[i + 1], b);
+        // Whole-segment ends are taken as they are, so neighbours share exact corners.
+        auto at = [](const std::vector<Vector2>& side, std::size_t k, float f) {
+            return f <= 0 ? side[k] : f >= 1 ? side[k + 1] : Vector2::Lerp(side[k], side[k + 1], f);
+        };
+        const Vector2 la = at(lefts, i, a), lb = at(lefts, i, b);
+        const Vector2 ra = at(rights, i, a), rb = at(rights, i, b);
         const float da = Lerp(distances[i], distances[i + 1], a) / total;
         const float db = Lerp(distances[i], distances[i + 1], b) / total;
         const Color ca = Color::Lerp(startColor, endColor, da) * tint, cb = Color::Lerp(startColor, endColor, db) * tint;
@@ -134,6 +138,25 @@ void LineRenderer::Draw(Painter& painter) {
                     u = next;
                 }
                 break;
+            }
+        }
+    }
+    // Round joins: a small disc over every inner point. The software rasteriser can leave
+    // a pixel column of background along the seam where two segments meet, which made
+    // a stroke look dashed; the disc covers the seam. Plain lines only: a textured line's
+    // pattern (dashes) must not be painted over.
+    if (!texture) {
+        constexpr int JoinSides = 10;
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            const float along = distances[i] / total;
+            const float radius = Lerp(startWidth, endWidth, along) * 0.5f;
+            const Color c = Color::Lerp(startColor, endColor, along) * tint;
+            const int centre = static_cast<int>(vertices.size());
+            vertices.push_back({world[i], c, {0, 0}});
+            for (int k = 0; k < JoinSides; ++k) {
+                const float angle = 360.0f * Deg2Rad * static_cast<float>(k) / JoinSides;
+                vertices.push_back({world[i] + Vector2{std::cos(angle), std::sin(angle)} * radius, c, {0, 0}});
+                for (int v : {0, k + 1, (k + 1) % JoinSides + 1}) indices.push_back(centre + v);
             }
         }
     }

@@ -1,5 +1,5 @@
-// Draws a polyline as one joined strip (mitred corners), its width and colour running
-// from the start values to the end values along its length. With a "_MainTex" on the
+// Draws a polyline as one joined strip (mitred corners, and round joins on plain lines),
+// its width and colour running from the start values to the end values along its length. With a "_MainTex" on the
 // material the texture is laid along the strip per textureMode (Tile makes dashes).
 #pragma once
 

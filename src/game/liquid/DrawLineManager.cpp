@@ -23,6 +23,7 @@
 #include "game/core/EventNameList.h"
 #include "game/core/GameConfigs.h"
 #include "game/core/GameContext.h"
+#include "game/core/Palette.h"
 #include "game/data/AssetsMgr.h"
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
@@ -85,7 +86,7 @@ void DrawLineManager::Awake() {
     auto* preview = child->AddComponent<Engine::LineRenderer>();
     preview->material = lineMaterial;
     preview->SetWidth(GameConfigs::PaintBrush_Width);
-    preview->SetColor(Engine::Color::Red());
+    preview->SetColor(Palette::CoralDeep);  // a refused segment: the palette's warning red
     preview->SetPositionCount(2);
     preview->useWorldSpace = false;
     preview->SetEnabled(false);

@@ -78,15 +78,18 @@ LiquidLook LiquidCameraSupport::LookFor(int kind) const {
     if (kind == kWater) {
         look.strokeColor = StokeColor;
         look.strokeColor2 = StokeColor2;
-    } else if (kind == kGas) {  // a pale, see-through mist with a soft rim
-        look.mainColor = Color(0.86f, 0.89f, 0.95f, 0.55f);
-        look.strokeColor = Color(1, 1, 1, 0.85f);
-        look.strokeColor2 = Color(0.93f, 0.95f, 1, 0.7f);
+    } else if (kind == kGas) {
+        // A pale, see-through mist: a light body with a white sheen inside and a steel
+        // grey rim, so it still shows over the pale paper and the glass.
+        look.mainColor = Color(0.80f, 0.84f, 0.95f, 0.6f);    // a cool pale blue, see-through
+        look.strokeColor = Color(0.55f, 0.58f, 0.68f, 0.75f);  // Steel
+        look.strokeColor2 = Color(1, 1, 1, 0.7f);
         look.alphaCutoff = AlphaCutoff * 0.8f;
-    } else {  // lava: glowing orange with a dark crust
-        look.mainColor = Color(0.98f, 0.55f, 0.12f, 1);
-        look.strokeColor = Color(0.55f, 0.12f, 0.05f, 1);
-        look.strokeColor2 = Color(1.0f, 0.82f, 0.30f, 1);
+    } else {
+        // Lava: hot orange-red, opaque, a dark crust at the rim and a yellow glow inside it.
+        look.mainColor = Color(1.0f, 0.42f, 0.12f, 1);
+        look.strokeColor = Color(0.58f, 0.12f, 0.05f, 1);
+        look.strokeColor2 = Color(1.0f, 0.78f, 0.24f, 1);  // Gold
     }
     return look;
 }

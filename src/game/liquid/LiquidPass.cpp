@@ -11,7 +11,10 @@ LiquidPass::LiquidPass()
       field(static_cast<std::size_t>(Width) * Height, 0.0f),
       scratch(static_cast<std::size_t>(Width) * Height, 0.0f) {}
 
-void LiquidPass::Clear() { std::fill(source.begin(), source.end(), 0); }
+void LiquidPass::Clear() {
+    std::fill(source.begin(), source.end(), 0);
+    drops.clear();
+}
 
 namespace {
 // Rim profile of a particle picture over the squared distance from the inner core
@@ -37,6 +40,7 @@ const RimTable& Rim() {
 
 void LiquidPass::Splat(Engine::Vector2 c, float radius, float alpha) {
     if (radius <= 0 || alpha <= 0) return;
+    drops.push_back({c, radius, std::min(alpha, 1.0f)});
     const int y0 = std::max(0, static_cast<int>(std::floor(c.y - radius)));
     const int y1 = std::min(SourceHeight - 1, static_cast<int>(std::ceil(c.y + radius)));
     const float r2 = radius * radius;
@@ -127,7 +131,7 @@ void LiquidPass::Filter(int iterations, float blurSpread) {
     for (int i = 0; i < iterations; ++i) BlurPass(blurSpread * static_cast<float>(i) + 0.5f);
 }
 
-void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch, int scale) const {
+void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch, int scale) {
     auto bytes = [&](Engine::Color c) {
         const Engine::Color t = c * tint;
         return std::array<std::uint8_t, 4>{Engine::Color::ToByte(t.r), Engine::Color::ToByte(t.g),
@@ -166,10 +170,26 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
             px[3] = static_cast<std::uint8_t>(static_cast<float>(px[3]) * k + 0.5f);
         }
     };
+    // The field at a point in field texels (bilinear, clamped to the edge).
+    auto sample = [&](float fx, float fy) {
+        fx = std::clamp(fx, 0.0f, Width - 1.0f);
+        fy = std::clamp(fy, 0.0f, Height - 1.0f);
+        const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+        const int x1 = std::min(x0 + 1, Width - 1), y1 = std::min(y0 + 1, Height - 1);
+        const float wx = fx - static_cast<float>(x0), wy = fy - static_cast<float>(y0);
+        const float* r0 = field.data() + static_cast<std::size_t>(y0) * Width;
+        const float* r1 = field.data() + static_cast<std::size_t>(y1) * Width;
+        const float bottom = r0[x0] + (r0[x1] - r0[x0]) * wx;
+        const float top = r1[x0] + (r1[x1] - r1[x0]) * wx;
+        return bottom + (top - bottom) * wy;
+    };
+    // Output pixel -> field texel coordinates (output row 0 is the top of the picture).
+    auto fieldX = [&](int x) { return (static_cast<float>(x) + 0.5f) * step - 0.5f; };
+    auto fieldY = [&](int y) { return (static_cast<float>(outHeight - 1 - y) + 0.5f) * step - 0.5f; };
 
     for (int y = 0; y < outHeight; ++y) {
         // The texture's first row is the top of the picture; the field's is the bottom.
-        const float fy = std::clamp((static_cast<float>(outHeight - 1 - y) + 0.5f) * step - 0.5f, 0.0f, Height - 1.0f);
+        const float fy = std::clamp(fieldY(y), 0.0f, Height - 1.0f);
         const int y0 = static_cast<int>(fy);
         const int y1 = std::min(y0 + 1, Height - 1);
         const float wy = fy - static_cast<float>(y0);
@@ -181,7 +201,7 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
             continue;
         }
         for (int x = 0; x < outWidth; ++x) {
-            const float fx = std::clamp((static_cast<float>(x) + 0.5f) * step - 0.5f, 0.0f, Width - 1.0f);
+            const float fx = std::clamp(fieldX(x), 0.0f, Width - 1.0f);
             const int x0 = static_cast<int>(fx);
             const int x1 = std::min(x0 + 1, Width - 1);
             const float wx = fx - static_cast<float>(x0);
@@ -190,6 +210,64 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
             write(out + x * 4, top + (bottom - top) * wy);
         }
     }
+
+    // Lone drops. The visible part of a picture: its solid core and the inner half of
+    // its soft rim.
+    constexpr float VisibleShare = (1.0f + RimTable::InnerShare) * 0.5f;
+    const float cutoff = look.alphaCutoff;
+    // The cone is whole while the blurred centre is below the cut-off and gone once the
+    // centre reaches the first band's inner edge.
+    const float fade = std::max(look.stroke, 0.02f);
+    // Source pixels -> field texels: texel x covers source pixels 4x .. 4x + 4.
+    auto toField = [](float source) { return source * 0.25f - 0.5f; };
+    auto toOutX = [&](float f) { return (f + 0.5f) * static_cast<float>(scale) - 0.5f; };
+    auto toOutY = [&](float f) { return static_cast<float>(outHeight - 1) - ((f + 0.5f) * static_cast<float>(scale) - 0.5f); };
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    cones.resize(static_cast<std::size_t>(outWidth) * outHeight, 0.0f);
+    // Every cone is gathered first (the larger value wins where two overlap), then each
+    // covered pixel is shaded once and its cone value cleared for the next frame.
+    auto forEachCone = [&](auto&& visit) {
+        for (const Drop& d : drops) {
+            if (d.alpha <= cutoff) continue;  // too faint for the cut-off: unseen, as in a body
+            const float cx = toField(d.centre.x), cy = toField(d.centre.y);
+            const float strength = std::clamp((cutoff + fade - sample(cx, cy)) / fade, 0.0f, 1.0f);
+            const float peak = d.alpha * strength;
+            if (peak <= cutoff) continue;
+            // Linear from the alpha at the centre through the cut-off at the visible radius.
+            const float visible = d.radius * 0.25f * VisibleShare;
+            const float reach = visible / (1.0f - cutoff / d.alpha);
+            const float ox = toOutX(cx), oy = toOutY(cy), outReach = reach * static_cast<float>(scale);
+            const Box box{std::max(0, static_cast<int>(std::floor(ox - outReach))),
+                          std::max(0, static_cast<int>(std::floor(oy - outReach))),
+                          std::min(outWidth - 1, static_cast<int>(std::ceil(ox + outReach))),
+                          std::min(outHeight - 1, static_cast<int>(std::ceil(oy + outReach)))};
+            visit(box, ox, oy, peak, d.alpha / outReach);
+        }
+    };
+    forEachCone([&](const Box& b, float ox, float oy, float peak, float slope) {
+        for (int y = b.y0; y <= b.y1; ++y) {
+            float* row = cones.data() + static_cast<std::size_t>(y) * outWidth;
+            const float dy = static_cast<float>(y) - oy;
+            for (int x = b.x0; x <= b.x1; ++x) {
+                const float dx = static_cast<float>(x) - ox;
+                row[x] = std::max(row[x], peak - slope * std::sqrt(dx * dx + dy * dy));
+            }
+        }
+    });
+    forEachCone([&](const Box& b, float, float, float, float) {
+        for (int y = b.y0; y <= b.y1; ++y) {
+            float* row = cones.data() + static_cast<std::size_t>(y) * outWidth;
+            std::uint8_t* out = rgba + static_cast<std::size_t>(y) * pitch;
+            for (int x = b.x0; x <= b.x1; ++x) {
+                if (row[x] <= 0) continue;  // no cone here, or shaded already
+                const float a = std::max(row[x], sample(fieldX(x), fieldY(y)));
+                row[x] = 0;
+                write(out + x * 4, a);
+            }
+        }
+    });
 }
 
 }  // namespace Game

@@ -2,6 +2,8 @@
 // 768 x 1024 coverage image, averaged down to 192 x 256 by the four-tap filter, blurred
 // `iterations` times with growing tap distance, and shaded by a threshold with two
 // outline bands. Neighbouring blobs thus merge into one surface with an edge line.
+// A drop on its own is smaller than the blur and would fade below the cut-off, so the
+// shading gives every drop the blur left below it a small surface of its own.
 //
 // All buffers are allocated once; a frame allocates nothing.
 #pragma once
@@ -47,20 +49,38 @@ public:
     // `scale` 2 writes a picture twice the field's size, sampling the field bilinearly
     // and softening the cut-off over a thin band, so the edge stays smooth when the
     // picture is stretched over the screen.
-    void Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch, int scale = 1) const;
+    // Lone drops: each splat whose centre the blur left below the cut-off is shaded from
+    // a cone of its own (the larger of the two values wins), evaluated at the picture's
+    // resolution so it stays round: the cone falls from the splat's alpha at the centre
+    // through the cut-off at the picture's visible radius, so the drop shows as a small
+    // body with both outline bands. Drops inside the body (centre at or above the first
+    // band) are left as the blur made them; in between the cone fades, so a drop joining
+    // the body does not pop.
+    void Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch, int scale = 1);
 
     // Coverage after Filter, row-major from the bottom row, 0..1.
     const std::vector<float>& Field() const { return field; }
     float FieldAt(int x, int y) const { return field[static_cast<std::size_t>(y) * Width + x]; }
     const std::vector<std::uint8_t>& Source() const { return source; }
 
+    // Splats since the last Clear.
+    std::size_t DropCount() const { return drops.size(); }
+
 private:
+    struct Drop {
+        Engine::Vector2 centre;  // source pixels
+        float radius;
+        float alpha;
+    };
+
     void Downsample();
     void BlurPass(float distance);
 
     std::vector<std::uint8_t> source;  // coverage 0..255, SourceWidth x SourceHeight, bottom row first
     std::vector<float> field;          // Width x Height
     std::vector<float> scratch;        // same size, between the two halves of a blur pass
+    std::vector<Drop> drops;           // kept between frames: capacity is reused
+    std::vector<float> cones;          // the lone drops' cones at the picture's size, zero between uses
 };
 
 }  // namespace Game

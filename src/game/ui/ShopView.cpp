@@ -19,6 +19,7 @@
 #include "game/core/GameConfigs.h"
 #include "game/core/GameControl.h"
 #include "game/core/GameManager.h"
+#include "game/core/Palette.h"
 #include "game/data/AssetsMgr.h"
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
@@ -31,7 +32,8 @@
 namespace Game {
 namespace {
 
-constexpr Engine::Color TabChosen{0, 1, 0, 1};
+// The chosen tab wears the palette's fresh accent; the others stay untinted.
+constexpr Engine::Color TabChosen = Palette::Mint;
 constexpr Engine::Color TabOther = Engine::Color::White();
 
 // An event payload naming a list: the item kind, the list type or its number.

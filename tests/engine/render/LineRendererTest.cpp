@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderTestSupport.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -133,6 +135,75 @@ TEST(LinePositions, CountGrowsWithTheLastPointAndShrinksFromTheEnd) {
     EXPECT_EQ(line.GetPosition(5), Vector3{});
     line.SetPositionCount(-4);
     EXPECT_EQ(line.PositionCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A stroke as a finger lays it down at 720x1280 (128 pixels a unit): the drawn line's
+// width, 0.04 units (about 5 pixels), and a new point every few pixels along a gentle
+// curve. Walking along its middle must meet the line's colour all the way: no seam
+// between two segments may let the background through.
+class PhoneLine : public LineRendering {
+protected:
+    PhoneLine() {
+        Display::Shutdown();
+        displayOpen = Display::Init(true, 720, 1280);
+    }
+};
+
+TEST_F(PhoneLine, ADrawnStrokeShowsNoGapBetweenItsSegments) {
+    const struct {
+        const char* name;
+        float step;   // distance between points, in units
+        float bend;   // curvature of the stroke
+        float slope;  // its general direction
+    } strokes[] = {
+        {"gentle curve, points 0.05 apart", 0.05f, 0.15f, 0.35f},
+        {"steep curve, points 0.03 apart", 0.03f, 0.4f, 2.2f},
+        {"flat wave, points 0.08 apart", 0.08f, 0.05f, 0.0f},
+        {"down to the right, points 0.02 apart", 0.02f, -0.2f, -0.8f},
+        {"slow finger in whole pixels", 0.006f, 0.1f, 0.5f},
+        {"slow finger in whole pixels, steep", 0.004f, 0.3f, 1.7f},
+        {"level stroke, points 0.01 apart", 0.01f, 0.0f, 0.0f},
+    };
+    for (const auto& s : strokes) {
+        SCOPED_TRACE(s.name);
+        std::vector<Vector3> points;
+        for (float t = -2.0f; t <= 2.0f; t += s.step) {
+            if (s.bend == 0 && s.slope == 0) {
+                points.push_back({t, 0.3f, 0});
+                continue;
+            }
+            const float y = (s.slope * t + s.bend * t * t + (s.slope == 0 ? 0.2f * std::sin(3 * t) : 0)) * 0.6f;
+            if (s.step < 0.01f) {  // a mouse or a finger reports whole pixels (128 a unit)
+                points.push_back({std::round(t * 128) / 128, std::round(y * 128) / 128, 0});
+                if (points.size() > 1 && points.back() == points[points.size() - 2]) points.pop_back();
+                continue;
+            }
+            points.push_back({t, y, 0});
+        }
+        LineRenderer* line = AddLine(points, 0.04f, {1, 1, 1, 1});
+        auto image = Capture();
+        ASSERT_TRUE(image);
+        int gaps = 0, samples = 0;
+        Vector3 firstGap;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            for (int k = 0; k < 16; ++k) {
+                const Vector3 p = Vector3::Lerp(points[i], points[i + 1], static_cast<float>(k) / 16);
+                // The very ends are the line's square caps: not sampled.
+                if (Vector3::Distance(p, points.front()) < 0.03f || Vector3::Distance(p, points.back()) < 0.03f) continue;
+                const Vector3 screen = ScreenOf(p);
+                if (screen.y < 1 || screen.y > 1279) continue;
+                ++samples;
+                if (image->AtScreen(screen.x, screen.y) != White && gaps++ == 0) firstGap = screen;
+            }
+        }
+        EXPECT_GT(samples, 500);
+        EXPECT_EQ(gaps, 0) << "first at screen pixel " << firstGap.x << ", " << firstGap.y;
+        DestroyImmediate(line->gameObject());
+    }
 }
 
 }  // namespace

@@ -101,7 +101,12 @@ TEST_F(DrawLineManagerTest, CreationPublishesItselfAndPreparesTheHiddenRedPrevie
     EXPECT_EQ(preview->gameObject()->Name(), "Line");
     EXPECT_EQ(preview->transform()->Parent(), drawer->transform());
     EXPECT_FALSE(preview->Enabled());
-    EXPECT_EQ(preview->startColor, Engine::Color::Red());
+    // The palette's Coral deep (assets/README.md), not a pure red.
+    const Engine::Color coralDeep = CommonTools::HexToColor("D95B66FF");
+    for (float channel : {preview->startColor.r - coralDeep.r, preview->startColor.g - coralDeep.g,
+                          preview->startColor.b - coralDeep.b, preview->startColor.a - coralDeep.a})
+        EXPECT_NEAR(channel, 0.0f, 0.5f / 255);
+    EXPECT_EQ(preview->endColor, preview->startColor);
     EXPECT_FLOAT_EQ(preview->startWidth, 0.04f);
     EXPECT_EQ(preview->PositionCount(), 2);
     EXPECT_FALSE(drawer->IsRecordLinePoint());

@@ -14,6 +14,8 @@
 #include "engine/render/StreamingTexture.h"
 #include "game/liquid/FlowObject.h"
 #include "game/liquid/LiquidCameraSupport.h"
+#include "support/FrameShot.h"
+#include "support/GameProcess.h"
 #include "support/SceneFixture.h"
 
 using namespace Engine;
@@ -165,6 +167,59 @@ TEST_F(LiquidCamera, GasAndLavaLookDifferentFromWater) {
     EXPECT_GT(lava[0], lava[2] + 100) << "lava glows orange";
     EXPECT_NE(water, lava);
     EXPECT_TRUE(support->otherRenderer) << "gas and lava get a plane of their own";
+}
+
+// One particle of a kind, alone over the level's paper, drawn by the real renderer: its
+// colour shows around it and nowhere else. Screenshots: liquid-lone-<kind>.png.
+TEST_F(LiquidCamera, ALoneParticleOfEveryKindShowsInItsOwnColour) {
+    struct Kind {
+        FlowObjectState state;
+        const char* name;
+        bool (*looks)(const std::uint8_t*);  // RGBA of a screen pixel
+    };
+    // The paper is (245, 237, 222): warm, red above blue.
+    const Kind kinds[] = {
+        // The plane's water colour (0.2, 0.6, 1) and its darker rim.
+        {FlowObjectState::WATER, "water", [](const std::uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 60; }},
+        // A pale grey-blue mist: bluer than the paper and still light.
+        {FlowObjectState::GAS, "gas",
+         [](const std::uint8_t* p) { return p[2] > p[0] + 6 && p[0] + p[1] + p[2] > 420 && p[1] < 236; }},
+        // Hot orange-red with its dark red crust.
+        {FlowObjectState::LAVA, "lava",
+         [](const std::uint8_t* p) { return p[0] > 130 && p[0] > p[1] + 80 && p[2] < 90; }},
+    };
+    GameObject* go = GameObject::Create("GameCamera");
+    go->SetTag("MainCamera");
+    Camera* camera = go->AddComponent<Camera>();
+    camera->orthographicSize = 5;
+    camera->backgroundColor = Color(0.96f, 0.93f, 0.87f, 1.0f);  // the level's paper
+    camera->cullingMask = ~(1u << kLiquidLayer);
+
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const Vector2 at{-1.3f, 0.8f};
+        GameObject* particle = Template::Instantiate(FlowObject::TemplatePath);
+        ASSERT_NE(particle, nullptr);
+        particle->GetComponent<FlowObject>()->SetState(kind.state);
+        particle->transform()->SetPosition(at);
+        support->RenderLiquid();
+        TestSupport::FrameShot shot;
+        shot.Render(scene, TestSupport::ScreenshotFolder() / (std::string("liquid-lone-") + kind.name + ".png"));
+        ASSERT_NE(shot.Frame(), nullptr);
+
+        const Vector3 screen = camera->WorldToScreenPoint(at);
+        // The picture is 0.225 of a 64-pixel disc at 100 pixels a unit: 0.144 units, about
+        // 18 screen pixels at 128 a unit.
+        const Rect near{screen.x - 12, screen.y - 12, 24, 24};
+        const double share = shot.Share(near, kind.looks);
+        EXPECT_GT(share * near.width * near.height, 50) << "the particle shows in its colour";
+        EXPECT_GT(shot.Share({screen.x - 3, screen.y - 3, 6, 6}, kind.looks), 0.5) << "its middle too";
+        // Nowhere else: the whole screen holds just the pixels near it.
+        const Rect all{0, 0, 720, 1280};
+        const double elsewhere = shot.Share(all, kind.looks) * all.width * all.height - share * near.width * near.height;
+        EXPECT_LT(elsewhere, 1.0) << "no colour away from the particle";
+        DestroyImmediate(particle);
+    }
 }
 
 }  // namespace

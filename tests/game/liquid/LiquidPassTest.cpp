@@ -119,3 +119,102 @@ TEST(LiquidPass, SplatsBlendAndStayInsideTheImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Distinct colours per band, so a pixel says which part of the surface it is.
+LiquidLook BandedLook() {
+    LiquidLook look;
+    look.stroke = 0.14f;
+    look.stroke2 = 0.10f;
+    look.strokeColor = Color(1, 0, 0, 1);
+    look.strokeColor2 = Color(0, 1, 0, 1);
+    look.mainColor = Color(0, 0, 1, 1);
+    return look;
+}
+
+int CountColour(const std::vector<std::uint8_t>& rgba, int r, int g, int b) {
+    int n = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) n += rgba[i + 3] > 0 && rgba[i] == r && rgba[i + 1] == g && rgba[i + 2] == b;
+    return n;
+}
+
+TEST(LiquidPass, ALoneDropShowsAsASmallBodyWithItsRim) {
+    // The size of a falling drop in the game: a picture of about 10 source pixels, far
+    // smaller than the blur, which alone would leave it below the cut-off.
+    constexpr int Scale = 2, W = LiquidPass::Width * Scale, H = LiquidPass::Height * Scale;
+    const struct {
+        float radius;
+        float alpha;
+    } cases[] = {{6, 1}, {10, 1}, {14, 1}, {10, 0.75f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("radius " + std::to_string(c.radius) + ", alpha " + std::to_string(c.alpha));
+        LiquidPass pass;
+        const Engine::Vector2 centre{400, 500};
+        pass.Splat(centre, c.radius, c.alpha);
+        pass.Filter(3, 0.6f);
+        ASSERT_LT(pass.FieldAt(100, 125), 0.5f) << "the blur alone leaves the drop under the cut-off";
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(W) * H * 4);
+        pass.Shade(BandedLook(), Color::White(), rgba.data(), W * 4, Scale);
+
+        // The drop's centre in the picture (source pixels are 2 picture pixels / 4 wide).
+        const int cx = static_cast<int>(centre.x / 2), cy = H - 1 - static_cast<int>(centre.y / 2);
+        const std::uint8_t* middle = &rgba[(static_cast<std::size_t>(cy) * W + cx) * 4];
+        EXPECT_EQ(middle[3], 255);
+        EXPECT_EQ(middle[0], 0) << "the middle is inside the outer band";
+        if (c.alpha == 1) {
+            EXPECT_EQ(middle[2], 255) << "a whole drop's middle is the body";
+        }
+        EXPECT_GT(CountColour(rgba, 255, 0, 0), 0) << "it has the outer band";
+        // Round and of the picture's size: every shown pixel lies within the picture's
+        // radius, and the ones at 0.6 of it in the four directions show.
+        const float r = c.radius / 2;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (rgba[(static_cast<std::size_t>(y) * W + x) * 4 + 3] == 0) continue;
+                EXPECT_LE(std::hypot(x - cx, y - cy), r + 1) << x << "," << y;
+            }
+        }
+        const int q = static_cast<int>(r * 0.6f);
+        for (auto [dx, dy] : {std::pair{q, 0}, {-q, 0}, {0, q}, {0, -q}})
+            EXPECT_GT(rgba[(static_cast<std::size_t>(cy + dy) * W + cx + dx) * 4 + 3], 0) << dx << "," << dy;
+    }
+}
+
+TEST(LiquidPass, BunchedDropsKeepTheBlurredOutline) {
+    // A packed pool: its drops lie inside the body, so its outline is exactly the
+    // blurred field's cut-off, as without any lone drops.
+    LiquidPass pass;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 20; ++x) pass.Splat({300.0f + x * 8, 200.0f + y * 8}, 10);
+    }
+    // A drop falling well above it, on its own.
+    pass.Splat({380, 400}, 10);
+    pass.Filter(3, 0.6f);
+    const LiquidLook look = BandedLook();
+    std::vector<std::uint8_t> rgba(LiquidPass::Width * LiquidPass::Height * 4);
+    pass.Shade(look, Color::White(), rgba.data(), LiquidPass::Width * 4);
+    int lone = 0;
+    for (int y = 0; y < LiquidPass::Height; ++y) {
+        for (int x = 0; x < LiquidPass::Width; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(LiquidPass::Height - 1 - y) * LiquidPass::Width + x) * 4];
+            const float v = pass.FieldAt(x, y);
+            if (y * 4 > 340) {  // the lone drop's part of the picture
+                lone += p[3] > 0;
+                continue;
+            }
+            ASSERT_EQ(p[3] > 0, v >= look.alphaCutoff) << x << "," << y;
+            if (v >= look.alphaCutoff + look.stroke + look.stroke2) {
+                EXPECT_EQ(p[2], 255) << x << "," << y;
+            } else if (v >= look.alphaCutoff) {
+                EXPECT_EQ(p[2], 0) << "the rim stays a rim: " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(lone, 0) << "the lone drop above still shows";
+    EXPECT_EQ(pass.DropCount(), 241u);
+    pass.Clear();
+    EXPECT_EQ(pass.DropCount(), 0u);
+}
+
+}  // namespace

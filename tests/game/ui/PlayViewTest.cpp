@@ -2,6 +2,7 @@
 // rocking pen, the count-down, the opening, the end of a level and the record button.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/render/Display.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +23,8 @@
 #include "game/data/ResourceManager.h"
 #include "game/level/JsonLinesPrompt.h"
 #include "game/liquid/LiquidHooks.h"
+#include "support/FrameShot.h"
+#include "support/GameProcess.h"
 #include "support/NewRun.h"
 
 using namespace Game;
@@ -337,6 +341,49 @@ TEST_F(PlayViewTest, TheRecordButtonExistsOnlyInRecordingRuns) {
         ui->OpenUI("PlayView", GameConfigs::ResourcesPath_UI);
         EXPECT_EQ(view->btnSavePromptLine->gameObject()->ActiveSelf(), record);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The heart that opens a level covers the whole screen at first; the pen (shown by a
+// guide level's hint or a finger right away) must be under it, not drawn over the heart.
+// Rendered for real: with the heart up, the frame is the same with the pen shown or
+// hidden; once the heart is gone the pen shows.
+TEST_F(PlayViewTest, ThePenIsUnderTheOpeningHeart) {
+    ASSERT_TRUE(Engine::Display::Init(true, 720, 1280));
+    OpenWithLimits(true);
+    ASSERT_TRUE(view->mask->ActiveSelf());
+    const Engine::Transform* brush = view->groupPaintBrush->transform();
+    const Engine::Transform* heart = view->mask->transform();
+    ASSERT_EQ(brush->Parent(), heart->Parent());
+    EXPECT_LT(brush->GetSiblingIndex(), heart->GetSiblingIndex()) << "drawn before the heart, so under it";
+
+    auto frame = [&](const char* name, bool pen) {
+        Publish(pen ? EventNameList::Event_StartTouch : EventNameList::Event_EndTouch,
+                pen ? EventData(Vector2(-60, -120)) : EventData(true));
+        EXPECT_EQ(view->groupPaintBrush->gameObject()->ActiveSelf(), pen);
+        auto shot = std::make_unique<TestSupport::FrameShot>();
+        shot->Render(scene, TestSupport::ScreenshotFolder() / name);
+        return shot;
+    };
+    auto same = [](const TestSupport::FrameShot& a, const TestSupport::FrameShot& b) {
+        const SDL_Surface* x = a.Frame();
+        const SDL_Surface* y = b.Frame();
+        if (!x || !y || x->h != y->h || x->pitch != y->pitch) return false;
+        return std::memcmp(x->pixels, y->pixels, static_cast<std::size_t>(x->h) * x->pitch) == 0;
+    };
+    const auto heartWithPen = frame("playview-heart-pen.png", true);
+    const auto heartAlone = frame("playview-heart.png", false);
+    EXPECT_TRUE(same(*heartWithPen, *heartAlone)) << "the pen shows through the heart";
+
+    Seconds(view->tsMask->delay + view->tsMask->duration + 2 * Dt);
+    ASSERT_FALSE(view->mask->ActiveSelf());
+    const auto levelWithPen = frame("playview-pen.png", true);
+    const auto levelAlone = frame("playview-no-pen.png", false);
+    EXPECT_FALSE(same(*levelWithPen, *levelAlone)) << "after the heart the pen is seen";
+    Engine::Display::Shutdown();
 }
 
 }  // namespace

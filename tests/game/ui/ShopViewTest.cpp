@@ -17,6 +17,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventNameList.h"
 #include "game/core/GameControl.h"
+#include "game/data/CommonTools.h"
 #include "game/data/PlayerPrefsTools.h"
 #include "game/ui/GetGoldTween.h"
 #include "game/ui/LoadMask.h"
@@ -358,7 +359,8 @@ TEST_F(ShopViewTest, TabsShowOneListAndTheShopReopensOnTheLastTab) {
         return active;
     };
     auto tint = [view](const char* name) { return view->FindComponet<Engine::Image>(name)->color; };
-    const Engine::Color green{0, 1, 0, 1};
+    // The palette's Mint (assets/README.md), not a pure green.
+    const Engine::Color green = CommonTools::HexToColor("5ED1A8FF");
     EXPECT_EQ(view->ShownList(), ListType::Water) << "water first";
     EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
 
