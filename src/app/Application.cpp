@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/net/WebRequestManager.h"
+#include "engine/platform/WindowWatch.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderPipeline.h"
@@ -148,6 +149,7 @@ int Run(const Options& options) {
             // SIGINT, the last window closed): stop at once.
             if (event.type == SDL_QUIT) quit = true;
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+            Engine::WindowWatch::HandleEvent(event);
             Engine::Display::HandleEvent(event);
             Engine::Input::HandleEvent(event);
             if (event.type == SDL_APP_WILLENTERBACKGROUND) scene.BroadcastApplicationPause(true);
@@ -157,6 +159,8 @@ int Run(const Options& options) {
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 scene.BroadcastApplicationFocus(false);
         }
+        // The window was destroyed from outside: the same clean end as a closed one.
+        if (Engine::WindowWatch::WindowLost()) quit = true;
         // Nothing more is stepped or drawn: the window may already be gone.
         if (quit) break;
         Engine::Input::SetScreenSize(Engine::Display::Width(), Engine::Display::Height());

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Screen.h"
+#include "engine/platform/WindowWatch.h"
 
 namespace Engine {
 namespace {
@@ -93,6 +94,7 @@ bool InitWindow(int width, int height, const std::string& title) {
         Log::Error(std::string("Display: cannot make a renderer: ") + SDL_GetError());
         return false;
     }
+    WindowWatch::Start(s.window);
     return true;
 }
 
@@ -129,6 +131,7 @@ void Display::Shutdown() {
     auto& s = State();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
+    WindowWatch::Stop();
     if (s.frame) SDL_FreeSurface(s.frame);
     if (s.subsystems) SDL_QuitSubSystem(s.subsystems);
     const bool hadRenderer = s.renderer != nullptr;
