@@ -21,6 +21,14 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return ParseInt(text.substr(0, x), w, 16) && ParseInt(text.substr(x + 1), h, 16) && w <= 16384 && h <= 16384;
 }
 
+bool ParseSeed(const std::string& text, std::optional<std::uint32_t>& out) {
+    std::uint32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || text.empty() || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
+}
+
 struct Flag {
     bool takesValue;
     std::function<bool(Options&, const std::string&)> apply;  // false: bad value
@@ -42,6 +50,7 @@ const std::map<std::string, Flag>& Flags() {
         {"--level", {true, [](Options& o, const std::string& v) { return ParseInt(v, o.level, 1); }, "a level number"}},
         {"--record-hints", {false, [](Options& o, const std::string&) { return o.recordHints = true; }, ""}},
         {"--no-render", {false, [](Options& o, const std::string&) { return o.noRender = true; }, ""}},
+        {"--seed", {true, [](Options& o, const std::string& v) { return ParseSeed(v, o.seed); }, "a whole number from 0 to 4294967295"}},
     };
     return flags;
 }
@@ -97,7 +106,8 @@ std::string Usage() {
            "  --assets DIR           resource root (default: the built assets)\n"
            "  --settings FILE        settings document (default: settings.json in the resource root)\n"
            "  --record-hints         the hint recorder writes its files (level design)\n"
-           "  --no-render            with --headless: skip drawing frames (a --screenshot still draws the last)\n";
+           "  --no-render            with --headless: skip drawing frames (a --screenshot still draws the last)\n"
+           "  --seed N               seed of every random draw (headless default: 1; a window: a new one each run)\n";
 }
 
 }  // namespace App

@@ -2,6 +2,7 @@
 // with a one-line message.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,11 @@ struct Options {
     int level = 0;                // --level N: start straight into level N
     bool recordHints = false;     // --record-hints: the hint recorder writes its files
     bool noRender = false;        // --no-render: headless runs skip drawing (checks and tests)
+    std::optional<std::uint32_t> seed;  // --seed N: the one seed of every random draw of the run
 };
+
+// Headless runs without --seed use this one, so the same command gives the same frames.
+constexpr std::uint32_t kHeadlessDefaultSeed = 1;
 
 struct ParseResult {
     Options options;
