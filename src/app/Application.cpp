@@ -113,6 +113,8 @@ int Run(const Options& options) {
         return Fail("cannot open the player data in " + Engine::DataPaths::UserDataDir().string(), 2);
     }
 
+    if (!CheckStartLevel(options, error)) return Fail(error, 2);
+
     Engine::InputScript script;
     if (!options.script.empty()) {
         try {

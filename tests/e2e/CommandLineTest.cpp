@@ -38,6 +38,8 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
         {"--headless --settings /no/such.json", "settings file not found: /no/such.json\n"},
         {"--headless --script /no/such/script.json", "/no/such/script.json"},
         {"--headless --demo nothing", "inkbloom: bad value 'nothing' for --demo: expected physics, ui or ads\n"},
+        // A level the table does not hold names the range instead of opening another one.
+        {"--headless --level 999", "inkbloom: there is no level 999: --level takes 1 to "},
     };
     for (const auto& c : cases) {
         RunResult r = RunGame(c.args);
