@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/render/Display.h"
+
 namespace App {
 namespace {
 
@@ -44,7 +46,10 @@ const std::map<std::string, Flag>& Flags() {
         {"--assets", {true, [](Options& o, const std::string& v) { o.assetsDir = v; return !v.empty(); }, "a folder"}},
         {"--settings", {true, [](Options& o, const std::string& v) { o.settingsFile = v; return !v.empty(); }, "a file"}},
         {"--size", {true, [](Options& o, const std::string& v) { return ParseSize(v, o.width, o.height); }, "WIDTHxHEIGHT, e.g. 720x1280"}},
-        {"--screenshot", {true, [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }, "a PNG file"}},
+        {"--screenshot", {true, [](Options& o, const std::string& v) {
+             o.screenshot = v;
+             return !v.empty() && Engine::Display::ScreenshotFormat(v).has_value();
+         }, "a file named .png, .jpg or .jpeg"}},
         {"--script", {true, [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }, "a file"}},
         {"--demo", {true, [](Options& o, const std::string& v) { o.demo = v; return v == "physics" || v == "ui" || v == "ads"; }, "physics, ui or ads"}},
         {"--level", {true, [](Options& o, const std::string& v) { return ParseInt(v, o.level, 1); }, "a level number"}},
@@ -98,7 +103,7 @@ std::string Usage() {
            "  --headless             run without a window (fixed 60 fps clock, software rendering)\n"
            "  --frames N             stop after N frames (headless default: 600)\n"
            "  --size WxH             screen size in pixels (headless default 720x1280)\n"
-           "  --screenshot FILE.png  save the last frame\n"
+           "  --screenshot FILE      save the last frame (.png: PNG; .jpg or .jpeg: JPEG)\n"
            "  --script FILE          replay scripted touches (see docs/input-script.md)\n"
            "  --level N              start straight into level N\n"
            "  --demo physics|ui|ads  open a demo scene instead of the game\n"

@@ -17,7 +17,7 @@ struct Options {
     std::string assetsDir;        // resource root override
     std::string settingsFile;     // settings document override
     int width = 0, height = 0;    // --size WxH; 0: the default for the mode
-    std::string screenshot;       // PNG written after the last frame
+    std::string screenshot;       // written after the last frame: PNG or JPEG, as its name says
     std::string script;           // scripted touches (headless)
     std::string demo;             // --demo physics | ui
     int level = 0;                // --level N: start straight into level N
