@@ -6,6 +6,7 @@
 #include <exception>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "app/SceneSetup.h"
@@ -75,6 +76,18 @@ bool LoadSettings(const Options& options, const std::filesystem::path& assets, s
     return true;
 }
 
+// One seed for every random draw of the run: the game's own and the test ad network's
+// fills (unless the settings pin the network's on purpose). Headless runs default to a
+// fixed one so a command gives the same frames each time; a window run gets a new one,
+// logged so that run can be replayed.
+void SeedRun(const Options& options, Game::GameContext& context) {
+    const std::uint32_t seed =
+        options.seed ? *options.seed : (options.headless ? kHeadlessDefaultSeed : std::random_device{}());
+    context.random.seed(seed);
+    if (!Engine::Settings::Has("ads.seed")) Engine::Settings::Set("ads.seed", seed);
+    Engine::Log::Info("Seed of this run: " + std::to_string(seed));
+}
+
 }  // namespace
 
 int Run(const Options& options) {
@@ -96,9 +109,12 @@ int Run(const Options& options) {
     }
     std::string error;
     if (!LoadSettings(options, assets, error)) return Fail(error, 2);
+    SeedRun(options, gameContext.Context());
     if (!Engine::PlayerPrefs::Open(Engine::DataPaths::UserDataDir() / "prefs.sqlite")) {
         return Fail("cannot open the player data in " + Engine::DataPaths::UserDataDir().string(), 2);
     }
+
+    if (!CheckStartLevel(options, error)) return Fail(error, 2);
 
     Engine::InputScript script;
     if (!options.script.empty()) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/render/Display.h"
+
 namespace App {
 namespace {
 
@@ -21,6 +23,14 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return ParseInt(text.substr(0, x), w, 16) && ParseInt(text.substr(x + 1), h, 16) && w <= 16384 && h <= 16384;
 }
 
+bool ParseSeed(const std::string& text, std::optional<std::uint32_t>& out) {
+    std::uint32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || text.empty() || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
+}
+
 struct Flag {
     bool takesValue;
     std::function<bool(Options&, const std::string&)> apply;  // false: bad value
@@ -36,12 +46,16 @@ const std::map<std::string, Flag>& Flags() {
         {"--assets", {true, [](Options& o, const std::string& v) { o.assetsDir = v; return !v.empty(); }, "a folder"}},
         {"--settings", {true, [](Options& o, const std::string& v) { o.settingsFile = v; return !v.empty(); }, "a file"}},
         {"--size", {true, [](Options& o, const std::string& v) { return ParseSize(v, o.width, o.height); }, "WIDTHxHEIGHT, e.g. 720x1280"}},
-        {"--screenshot", {true, [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }, "a PNG file"}},
+        {"--screenshot", {true, [](Options& o, const std::string& v) {
+             o.screenshot = v;
+             return !v.empty() && Engine::Display::ScreenshotFormat(v).has_value();
+         }, "a file named .png, .jpg or .jpeg"}},
         {"--script", {true, [](Options& o, const std::string& v) { o.script = v; return !v.empty(); }, "a file"}},
         {"--demo", {true, [](Options& o, const std::string& v) { o.demo = v; return v == "physics" || v == "ui" || v == "ads"; }, "physics, ui or ads"}},
         {"--level", {true, [](Options& o, const std::string& v) { return ParseInt(v, o.level, 1); }, "a level number"}},
         {"--record-hints", {false, [](Options& o, const std::string&) { return o.recordHints = true; }, ""}},
         {"--no-render", {false, [](Options& o, const std::string&) { return o.noRender = true; }, ""}},
+        {"--seed", {true, [](Options& o, const std::string& v) { return ParseSeed(v, o.seed); }, "a whole number from 0 to 4294967295"}},
     };
     return flags;
 }
@@ -89,7 +103,7 @@ std::string Usage() {
            "  --headless             run without a window (fixed 60 fps clock, software rendering)\n"
            "  --frames N             stop after N frames (headless default: 600)\n"
            "  --size WxH             screen size in pixels (headless default 720x1280)\n"
-           "  --screenshot FILE.png  save the last frame\n"
+           "  --screenshot FILE      save the last frame (.png: PNG; .jpg or .jpeg: JPEG)\n"
            "  --script FILE          replay scripted touches (see docs/input-script.md)\n"
            "  --level N              start straight into level N\n"
            "  --demo physics|ui|ads  open a demo scene instead of the game\n"
@@ -97,7 +111,8 @@ std::string Usage() {
            "  --assets DIR           resource root (default: the built assets)\n"
            "  --settings FILE        settings document (default: settings.json in the resource root)\n"
            "  --record-hints         the hint recorder writes its files (level design)\n"
-           "  --no-render            with --headless: skip drawing frames (a --screenshot still draws the last)\n";
+           "  --no-render            with --headless: skip drawing frames (a --screenshot still draws the last)\n"
+           "  --seed N               seed of every random draw (headless default: 1; a window: a new one each run)\n";
 }
 
 }  // namespace App

@@ -2,6 +2,7 @@
 // with a one-line message.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,13 +17,17 @@ struct Options {
     std::string assetsDir;        // resource root override
     std::string settingsFile;     // settings document override
     int width = 0, height = 0;    // --size WxH; 0: the default for the mode
-    std::string screenshot;       // PNG written after the last frame
+    std::string screenshot;       // written after the last frame: PNG or JPEG, as its name says
     std::string script;           // scripted touches (headless)
     std::string demo;             // --demo physics | ui
     int level = 0;                // --level N: start straight into level N
     bool recordHints = false;     // --record-hints: the hint recorder writes its files
     bool noRender = false;        // --no-render: headless runs skip drawing (checks and tests)
+    std::optional<std::uint32_t> seed;  // --seed N: the one seed of every random draw of the run
 };
+
+// Headless runs without --seed use this one, so the same command gives the same frames.
+constexpr std::uint32_t kHeadlessDefaultSeed = 1;
 
 struct ParseResult {
     Options options;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/ErrorLines.h"
@@ -40,6 +41,11 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
         {"--headless --settings /no/such.json", "settings file not found: /no/such.json\n"},
         {"--headless --script /no/such/script.json", "/no/such/script.json"},
         {"--headless --demo nothing", "inkbloom: bad value 'nothing' for --demo: expected physics, ui or ads\n"},
+        // A screenshot is written in the format its name says, so other names are refused.
+        {"--headless --screenshot shot.bmp", "inkbloom: bad value 'shot.bmp' for --screenshot: expected a file named .png, .jpg or .jpeg\n"},
+        {"--headless --screenshot shot", "inkbloom: bad value 'shot' for --screenshot: expected a file named .png, .jpg or .jpeg\n"},
+        // A level the table does not hold names the range instead of opening another one.
+        {"--headless --level 999", "inkbloom: there is no level 999: --level takes 1 to "},
     };
     for (const auto& c : cases) {
         RunResult r = RunGame(c.args);
@@ -49,6 +55,32 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
     RunResult help = RunGame("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+TEST(GameBinary, AScreenshotIsWrittenInTheFormatItsNameSays) {
+    struct Case {
+        const char* name;
+        std::string magic;  // the format's first bytes
+    };
+    const Case cases[] = {
+        {"shot.png", "\x89PNG"},
+        {"shot.jpg", "\xFF\xD8\xFF"},
+        {"SHOT.JPEG", "\xFF\xD8\xFF"},
+    };
+    for (const auto& c : cases) {
+        TempDir data;
+        const auto shot = data.path() / c.name;
+        const RunResult r = RunGame("--headless --no-render --frames 30 --size 360x640 --data-dir '" +
+                                    data.path().string() + "' --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(r.code, 0) << c.name << "\n" << r.output;
+        std::ifstream in(shot, std::ios::binary);
+        std::string head(c.magic.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.magic) << c.name;
+        const Picture picture(shot);  // and it reads back as that picture
+        EXPECT_EQ(picture.width, 360) << c.name;
+        EXPECT_EQ(picture.height, 640) << c.name;
+    }
 }
 
 TEST(GameBinary, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusFour) {

@@ -1,9 +1,11 @@
 // levelcheck: proves that every level can be won. For each level it turns the level's
 // hint file into a scripted finger (docs/input-script.md), runs the real game headless
-// without drawing, and watches the game's state lines: the level passes when "WinLVL"
-// comes before any "End" (a failed attempt) within the frame budget.
+// without drawing, and watches the game's state lines: a run passes when "WinLVL" comes
+// before any "End" (a failed attempt) within the frame budget. Each level is played on
+// several seeds and on both phone sizes, so a hint that wins only by luck fails.
 //
-//     levelcheck [--level N] [--jobs J] [--frames K] [--game PATH] [--assets DIR] [--keep DIR]
+//     levelcheck [--level N] [--seeds S] [--size WxH] [--jobs J] [--frames K] [--game PATH]
+//                [--assets DIR] [--keep DIR]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,16 +41,28 @@ namespace fs = std::filesystem;
 constexpr int kFirstStrokeFrame = 120;
 constexpr int kFramesBetweenStrokes = 20;
 
+// The phone sizes every level is proven on: the reference 9:16 and the tall 9:20.
+struct ScreenSize {
+    int width, height;
+    std::string Text() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+const ScreenSize kPhoneSizes[] = {{720, 1280}, {1080, 2400}};
+
 // The line drawer draws a little above the finger, so the finger is put that far below
-// each hint point. On the checker's 9:16 screen the camera's half-height is the built-in
-// one: the offset is a share of the screen height, i.e. of the view's 2 x half-height.
-float FingerOffsetWorld() {
+// each hint point. The offset is a share of the screen height, i.e. of the view's
+// 2 x half-height, and a screen taller than 9:16 gets a taller view.
+float FingerOffsetWorld(ScreenSize size) {
     const Game::DrawLineManager defaults;
-    return defaults.offsetPiexl / Game::DrawLineManager::ReferenceScreenHeight * 2.0f * Game::GameApp::orthographicSize();
+    Game::GameApp::AdaptScreen(size.width, size.height);
+    const float half = Game::GameApp::orthographicSize();
+    Game::GameApp::ResetAdaptation();
+    return defaults.offsetPiexl / Game::DrawLineManager::ReferenceScreenHeight * 2.0f * half;
 }
 
 struct Options {
     std::optional<int> level;
+    int seeds = 5;                   // seeds 1..S
+    std::optional<ScreenSize> size;  // only this size (default: every phone size)
     int jobs = 2;
     int frames = 2400;  // 40 s of game time at 60 fps
     std::string game = INKBLOOM_GAME_BINARY;
@@ -59,6 +73,8 @@ struct Options {
 struct LevelRun {
     int level = 0;
     int map = 0;
+    int seed = 1;
+    ScreenSize size{};
     fs::path folder;
     pid_t pid = -1;
     int output = -1;
@@ -73,8 +89,16 @@ int ToInt(const std::string& text, int fallback) {
     return value;
 }
 
+std::optional<ScreenSize> ToSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const ScreenSize size{ToInt(text.substr(0, x), 0), ToInt(text.substr(x + 1), 0)};
+    if (size.width < 16 || size.height < 16) return std::nullopt;
+    return size;
+}
+
 // The hint's strokes as one script: each stroke drawn point by point, one frame a point.
-bool WriteScript(const fs::path& file, int map, std::string& problem) {
+bool WriteScript(const fs::path& file, int map, ScreenSize size, std::string& problem) {
     const std::string path = "Json/LinePrompt/Line" + std::to_string(map);
     auto text = Engine::Resources::LoadText(path);
     if (!text) {
@@ -85,7 +109,7 @@ bool WriteScript(const fs::path& file, int map, std::string& problem) {
         auto hint = Game::JsonLinesPrompt::Parse(*text, path);
         nlohmann::json events = nlohmann::json::array();
         int frame = kFirstStrokeFrame;
-        const float below = FingerOffsetWorld();
+        const float below = FingerOffsetWorld(size);
         for (const auto& stroke : hint.Data()) {
             if (stroke.empty()) continue;
             nlohmann::json points = nlohmann::json::array();
@@ -112,6 +136,7 @@ void Start(LevelRun& run, const Options& options) {
         return;
     }
     const std::vector<std::string> args = {options.game, "--headless", "--no-render", "--level", std::to_string(run.level),
+                                           "--seed", std::to_string(run.seed), "--size", run.size.Text(),
                                            "--script", (run.folder / "script.json").string(), "--frames",
                                            std::to_string(options.frames), "--data-dir", (run.folder / "data").string(),
                                            "--assets", options.assets};
@@ -169,14 +194,16 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         const std::string v = i + 1 < argc ? argv[i + 1] : "";
         if (a == "--level" && !v.empty()) options.level = ToInt(v, 0), ++i;
+        else if (a == "--seeds" && !v.empty()) options.seeds = std::max(1, ToInt(v, 5)), ++i;
+        else if (a == "--size" && ToSize(v)) options.size = ToSize(v), ++i;
         else if (a == "--jobs" && !v.empty()) options.jobs = std::max(1, ToInt(v, 2)), ++i;
         else if (a == "--frames" && !v.empty()) options.frames = std::max(60, ToInt(v, 2400)), ++i;
         else if (a == "--game" && !v.empty()) options.game = v, ++i;
         else if (a == "--assets" && !v.empty()) options.assets = v, ++i;
         else if (a == "--keep" && !v.empty()) options.keep = v, ++i;
         else {
-            std::fprintf(stderr, "levelcheck: unknown option '%s'\nusage: levelcheck [--level N] [--jobs J] [--frames K] "
-                                 "[--game PATH] [--assets DIR] [--keep DIR]\n", a.c_str());
+            std::fprintf(stderr, "levelcheck: unknown option '%s'\nusage: levelcheck [--level N] [--seeds S] [--size WxH] "
+                                 "[--jobs J] [--frames K] [--game PATH] [--assets DIR] [--keep DIR]\n", a.c_str());
             return 2;
         }
     }
@@ -184,10 +211,21 @@ int main(int argc, char** argv) {
     Engine::Resources::SetRoot(options.assets);
 
     Game::LocalModels::LocalModelManager tables;
+    std::vector<ScreenSize> sizes(std::begin(kPhoneSizes), std::end(kPhoneSizes));
+    if (options.size) sizes = {*options.size};
     std::vector<LevelRun> runs;
     for (const auto& row : tables.GetLevel_ItemModelInstance().GetAllElements()) {
         if (options.level && row->Level() != *options.level) continue;
-        runs.push_back(LevelRun{row->Level(), row->Map(), {}, -1, -1, {}, {}, -1});
+        for (const ScreenSize size : sizes) {
+            for (int seed = 1; seed <= options.seeds; ++seed) {
+                LevelRun run;
+                run.level = row->Level();
+                run.map = row->Map();
+                run.seed = seed;
+                run.size = size;
+                runs.push_back(run);
+            }
+        }
     }
     if (runs.empty()) {
         std::fprintf(stderr, "levelcheck: no level to check (level table empty, or no such level)\n");
@@ -198,10 +236,10 @@ int main(int argc, char** argv) {
                                                : fs::path(options.keep);
     fs::create_directories(work);
     for (auto& run : runs) {
-        run.folder = work / ("level" + std::to_string(run.level));
+        run.folder = work / ("level" + std::to_string(run.level) + "-" + run.size.Text() + "-seed" + std::to_string(run.seed));
         fs::create_directories(run.folder);
         std::string problem;
-        if (!WriteScript(run.folder / "script.json", run.map, problem)) run.verdict = problem;
+        if (!WriteScript(run.folder / "script.json", run.map, run.size, problem)) run.verdict = problem;
     }
 
     // A few games at a time, their outputs read as they come so no pipe ever fills.
@@ -231,14 +269,30 @@ int main(int argc, char** argv) {
         }
     }
 
+    // One line a level; the seeds and sizes it lost on, each with its log.
     int failures = 0;
-    for (const auto& run : runs) {
-        const bool won = run.verdict == "won";
-        failures += !won;
-        std::printf("level %2d (map %2d): %s%s\n", run.level, run.map, run.verdict.c_str(),
-                    won ? "" : ("  [log: " + (run.folder / "game.log").string() + "]").c_str());
+    int levelsFailed = 0;
+    for (std::size_t first = 0; first < runs.size();) {
+        std::size_t end = first;
+        while (end < runs.size() && runs[end].level == runs[first].level) ++end;
+        std::vector<const LevelRun*> lost;
+        for (std::size_t i = first; i < end; ++i) {
+            if (runs[i].verdict != "won") lost.push_back(&runs[i]);
+        }
+        failures += static_cast<int>(lost.size());
+        levelsFailed += !lost.empty();
+        std::printf("level %2d (map %2d): %s\n", runs[first].level, runs[first].map,
+                    lost.empty() ? ("won on all " + std::to_string(end - first) + " runs").c_str()
+                                 : ("lost " + std::to_string(lost.size()) + " of " + std::to_string(end - first) + " runs")
+                                       .c_str());
+        for (const LevelRun* run : lost) {
+            std::printf("    seed %d at %s: %s  [log: %s]\n", run->seed, run->size.Text().c_str(), run->verdict.c_str(),
+                        (run->folder / "game.log").string().c_str());
+        }
+        first = end;
     }
-    std::printf("%zu level(s) checked, %d failed\n", runs.size(), failures);
+    std::printf("%d level(s) checked on %d seed(s) and %zu size(s); %d level(s) failed (%d run(s))\n",
+                static_cast<int>(runs.size() / (sizes.size() * static_cast<std::size_t>(options.seeds))), options.seeds, sizes.size(), levelsFailed, failures);
     if (options.keep.empty() && failures == 0) fs::remove_all(work);
     return failures == 0 ? 0 : 1;
 }

@@ -32,12 +32,12 @@ bool IsAppKey(const std::string& key) {
            std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
-double Rate(std::string_view key, double fallback) {
-    return std::clamp(Settings::GetNumber(key, fallback), 0.0, 1.0);
-}
+// A share from 0 to 1 and a delay of up to an hour; anything else is named in the log
+// and the default used.
+double Rate(std::string_view key, double fallback) { return Settings::GetNumber(key, fallback, 0.0, 1.0); }
 
 float Seconds(std::string_view key, float fallback) {
-    return std::max(0.0f, static_cast<float>(Settings::GetNumber(key, fallback)));
+    return static_cast<float>(Settings::GetNumber(key, fallback, 0.0, 3600.0));
 }
 
 }  // namespace
@@ -54,7 +54,10 @@ DesktopAdNetwork::Config DesktopAdNetwork::Config::FromSettings() {
     c.videoSeconds = Seconds("ads.videoSeconds", c.videoSeconds);
     c.rewardedBeforeClosed = Settings::GetBool("ads.rewardedBeforeClosed", c.rewardedBeforeClosed);
     c.showFailRate = Rate("ads.showFailRate", 0.0);
-    if (Settings::Has("ads.seed")) c.seed = static_cast<unsigned>(Settings::GetInt("ads.seed", 0));
+    if (Settings::Has("ads.seed")) {
+        const long long seed = Settings::GetInt("ads.seed", -1, 0, 4294967295LL);
+        if (seed >= 0) c.seed = static_cast<unsigned>(seed);
+    }
     return c;
 }
 

@@ -22,7 +22,9 @@
 // ads.videoFillRate and ads.bannerFillRate override it per kind), ads.loadDelaySeconds
 // (1), ads.retryDelaySeconds (5, rewarded reload after a failed load),
 // ads.interstitialSeconds (3), ads.videoSeconds (5), ads.rewardedBeforeClosed (true),
-// ads.showFailRate (0), ads.seed (random when absent).
+// ads.showFailRate (0), ads.seed (random when absent; the game's runs set it from their
+// seed). The seconds go up to 3600; a value of the wrong type or out of range is named
+// in the log and its default used.
 //
 // Events are queued and delivered on the main thread by Tick, once per frame, from a
 // driver component the network places in the active scene (on an object that survives

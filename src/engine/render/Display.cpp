@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -194,12 +195,29 @@ SDL_Surface* Display::ReadFrame() {
     return out;
 }
 
+std::optional<Display::ImageFormat> Display::ScreenshotFormat(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".png") return ImageFormat::Png;
+    if (extension == ".jpg" || extension == ".jpeg") return ImageFormat::Jpeg;
+    return std::nullopt;
+}
+
 bool Display::SaveScreenshot(const std::filesystem::path& file) {
+    const auto format = ScreenshotFormat(file);
+    if (!format) {
+        Log::Error("Display: cannot write screenshot " + file.string() + ": only .png, .jpg and .jpeg are written");
+        return false;
+    }
     SDL_Surface* frame = ReadFrame();
     if (!frame) return false;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const bool ok = IMG_SavePNG(frame, file.string().c_str()) == 0;
+    // JPEG at a quality where the liquid's rim and the text stay clean.
+    constexpr int kJpegQuality = 92;
+    const bool ok = (*format == ImageFormat::Png ? IMG_SavePNG(frame, file.string().c_str())
+                                                 : IMG_SaveJPG(frame, file.string().c_str(), kJpegQuality)) == 0;
     SDL_FreeSurface(frame);
     if (!ok) {
         Log::Error("Display: cannot write screenshot " + file.string() + ": " + IMG_GetError());

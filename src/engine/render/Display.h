@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -49,8 +50,12 @@ public:
 
     // The last finished frame as a new RGBA surface (the caller frees it), or nullptr.
     static SDL_Surface* ReadFrame();
-    // Writes the last finished frame as a PNG (parent folders are made). False with an
-    // error logged on failure.
+    // The picture format a screenshot's name asks for: ".png", or ".jpg" / ".jpeg" (any
+    // case); none for any other name.
+    enum class ImageFormat { Png, Jpeg };
+    static std::optional<ImageFormat> ScreenshotFormat(const std::filesystem::path& file);
+    // Writes the last finished frame in the format its name says (parent folders are
+    // made). False with an error logged on failure or for a name of another format.
     static bool SaveScreenshot(const std::filesystem::path& file);
 
     // A window's frame is gone once presented; the render pipeline installs a hook that

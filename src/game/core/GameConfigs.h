@@ -17,6 +17,8 @@ struct GameConfigs {
 
     static inline const std::string Tips_MaxLevel = "The new level will be released soon!";
     static inline const std::string Tips_NoneVideo = "No video at this time";
+    // A level whose map is missing or broken: said on the start menu the game goes back to.
+    static inline const std::string Tips_LevelNotLoaded = "This level could not be loaded";
     static inline const std::string Tip_NoGold = "Not enough gold coins!";
     // A lost attempt, as it restarts.
     static inline const std::string Tips_OutOfWater = "Out of water! Try again";

@@ -278,12 +278,14 @@ void GameControl::LoadGame() {
     if (!levelData) {
         Engine::Log::Error("GameControl: the selected level " + std::to_string(SelectedLevel()) +
                            " is not in the level table; nothing is loaded");
+        BackToStartMenu(GameConfigs::Tips_LevelNotLoaded);
         return;
     }
     MapElement* map = MapControl::Instance()->LoadMap(MapControl::MapID());
     if (!map) {
         // MapControl has logged which map is missing; starting would leave an empty field.
         Engine::Log::Error("GameControl: level " + std::to_string(levelData->Data().Level()) + " could not be loaded");
+        BackToStartMenu(GameConfigs::Tips_LevelNotLoaded);
         return;
     }
     curMap = map;
@@ -295,6 +297,18 @@ void GameControl::LoadGame() {
         levelData->SetIsEnterLevel(true);
     }
     Publish(EventNameList::Event_RefreshGameState, GameState::Start);
+}
+
+void GameControl::BackToStartMenu(const std::string& tip) {
+    ClearGame();
+    UIManager* ui = UIManager::Instance();
+    if (ui) ui->CloseUI(AssetsMgr::LevelView);
+    if (!ui || !ui->OpenUI(AssetsMgr::StartView, GameConfigs::ResourcesPath_UI)) {
+        Engine::Log::Error("GameControl: the start menu cannot be shown either");
+        return;
+    }
+    ShowMainCoffeeAni(true);
+    TipsView::ShowTips(tip);
 }
 
 void GameControl::RestartGame() {

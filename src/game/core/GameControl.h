@@ -110,6 +110,9 @@ public:
     bool NextGame();
     // Tears the attempt down: maps, particles and emitters, lines; drawing off.
     void ClearGame();
+    // A level that cannot be played (its map missing or broken): the game goes back to
+    // the start menu and says so in the tip bubble.
+    void BackToStartMenu(const std::string& tip);
     // Crowns for the ink drawn so far against the selected level's limits.
     int CheckCrown() const;
     // 3 below the three-crown limit, 2 below the two-crown limit, else 1 (strictly).
