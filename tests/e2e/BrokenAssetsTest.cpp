@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/ErrorLines.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -18,6 +19,8 @@ TEST(BrokenAssets, ALevelWithoutItsMapGoesBackToTheStartMenu) {
     const auto assets = root.path() / "assets";
     std::filesystem::copy(INKBLOOM_TEST_RESOURCE_ROOT, assets, std::filesystem::copy_options::recursive);
     ASSERT_TRUE(std::filesystem::remove(assets / "Prefabs" / "Map" / "map3.json"));
+    TestSupport::ExpectErrorLines("game process: Template not found: Prefabs/Map/map3", 1);
+    TestSupport::ExpectErrorLines("game process: GameControl: level 3 could not be loaded", 1);
     const RunResult r = RunGame("--headless --no-render --level 3 --frames 120 --assets '" + assets.string() +
                                 "' --data-dir '" + (root.path() / "data").string() + "'");
     ASSERT_EQ(r.code, 0) << r.output;
