@@ -190,7 +190,8 @@ int Run(const Options& options) {
             last = now;
         }
         scene.Step(dt);
-        if (scene.QuitRequested()) quit = true;  // the game asked to leave (Back on its start menu)
+        // The game asked to leave: Back on its start menu, or nothing left it can show.
+        if (scene.QuitRequested()) quit = true;
         const bool lastFrame = frames > 0 && frame == frames - 1;
         if (!(options.headless && options.noRender) || (lastFrame && !options.screenshot.empty())) {
             Engine::RenderPipeline::RenderFrame(scene);
@@ -198,7 +199,7 @@ int Run(const Options& options) {
         }
     }
 
-    int code = 0;
+    int code = scene.QuitRequested() ? scene.QuitCode() : 0;
     if (!options.screenshot.empty() && quit) {
         // Reading the frame back would draw into a window that may be gone.
         Engine::Log::Warning("The window was closed: no screenshot is written");

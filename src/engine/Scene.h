@@ -106,10 +106,15 @@ public:
     void BroadcastApplicationFocus(bool focused);
     void BroadcastApplicationQuit();
 
-    // Asks the frame loop to end the run cleanly once this frame is done (the game's
-    // Back on its start menu): the loop stops, the quit is broadcast, exit code 0.
-    void RequestQuit() { quitRequested = true; }
+    // Asks the frame loop to end the run cleanly once this frame is done: the loop stops,
+    // the quit is broadcast, and the process ends with `exitCode` (0: the game's Back on
+    // its start menu; 2: the game cannot go on with its files, it has said why).
+    void RequestQuit(int exitCode = 0) {
+        quitRequested = true;
+        quitCode = exitCode;
+    }
     bool QuitRequested() const { return quitRequested; }
+    int QuitCode() const { return quitCode; }
 
 private:
     friend class GameObject;
@@ -144,6 +149,7 @@ private:
     CoroutineScheduler routines;
     SceneId id;
     bool quitRequested = false;
+    int quitCode = 0;
     float fixedAccumulator = 0;
     int passDepth = 0;
     bool needsCompaction = false;

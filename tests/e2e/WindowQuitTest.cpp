@@ -103,8 +103,10 @@ TEST(WindowQuit, AWindowDestroyedFromOutsideEndsTheGameCleanlyWithItsStoreKept) 
     }
     close(numberPipe[1]);
     char buffer[16] = {};
+    // The read end stays open while the server runs: a server that writes its number again
+    // (after trying a display that was taken) must not die of a closed pipe.
     const ssize_t got = read(numberPipe[0], buffer, sizeof buffer - 1);
-    close(numberPipe[0]);
+    if (got <= 0) close(numberPipe[0]);
     ASSERT_GT(got, 0) << "Xvfb (package xvfb) did not start";
     std::string number(buffer, static_cast<std::size_t>(got));
     const std::string display = ":" + number.substr(0, number.find('\n'));
@@ -135,6 +137,7 @@ TEST(WindowQuit, AWindowDestroyedFromOutsideEndsTheGameCleanlyWithItsStoreKept) 
     kill(server, SIGTERM);
     int serverStatus = 0;
     WaitFor(server, serverStatus, 5);
+    close(numberPipe[0]);
 
     std::ifstream logFile(log);
     const std::string output((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());

@@ -304,7 +304,9 @@ void GameControl::BackToStartMenu(const std::string& tip) {
     UIManager* ui = UIManager::Instance();
     if (ui) ui->CloseUI(AssetsMgr::LevelView);
     if (!ui || !ui->OpenUI(AssetsMgr::StartView, GameConfigs::ResourcesPath_UI)) {
-        Engine::Log::Error("GameControl: the start menu cannot be shown either");
+        // Nothing is left to show: the run ends with a clear word instead of a blank screen.
+        Engine::Log::Error("GameControl: the start menu cannot be shown either; the game ends (check the game's files)");
+        Engine::Scene::Active().RequestQuit(2);
         return;
     }
     ShowMainCoffeeAni(true);

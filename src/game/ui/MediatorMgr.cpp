@@ -46,4 +46,11 @@ void MediatorMgr::ShutDown() {
     }
 }
 
+bool MediatorMgr::AnyOpen() const {
+    for (const auto& [id, view] : _mediatorMap) {
+        if (view && view->IsOpened) return true;
+    }
+    return false;
+}
+
 }  // namespace Game

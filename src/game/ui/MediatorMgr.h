@@ -32,6 +32,8 @@ public:
     // Destroys every view's object and forgets them all.
     void ShutDown();
     std::size_t Count() const { return _mediatorMap.size(); }
+    // Some view is open (IsOpened).
+    bool AnyOpen() const;
 
 private:
     friend class SingletonClass<MediatorMgr>;

@@ -9,7 +9,11 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameApp.h"
+#include "game/core/GameConfigs.h"
+#include "game/core/GameControl.h"
+#include "game/data/AssetsMgr.h"
 #include "game/ui/MediatorMgr.h"
+#include "game/ui/TipsView.h"
 #include "game/ui/UIMediator.h"
 #include "game/ui/UIViewArea.h"
 
@@ -87,12 +91,12 @@ UIMediator* UIManager::OpenUI(std::string_view UIName, std::string_view path, st
         if (it == uiObjsDic.end()) it = uiObjsDic.emplace(templatePath, Engine::Template::Load(templatePath)).first;
         if (!it->second) {
             Engine::Log::Warning("Not exist obj : " + templatePath);
-            return nullptr;
+            return NotOpened(UIName);
         }
         Engine::GameObject* canvas = root();
         if (!canvas) Engine::Log::Warning("UIManager: no root canvas named Canvas; " + templatePath + " is not shown");
         Engine::GameObject* go = it->second->Instantiate(canvas ? canvas->transform() : nullptr);
-        if (!go) return nullptr;  // the template's own error has been logged
+        if (!go) return NotOpened(UIName);  // the template's own error has been logged
         go->transform()->SetLocalScale({1, 1, 1});
         go->transform()->SetLocalPosition({0, 0, 0});
         const auto slash = templatePath.rfind('/');
@@ -100,13 +104,27 @@ UIMediator* UIManager::OpenUI(std::string_view UIName, std::string_view path, st
         view = UIMediator::Attach(go, *cls, std::move(tag), std::move(onClose), templatePath);
         if (!view) {
             Engine::DestroyImmediate(go);
-            return nullptr;
+            return NotOpened(UIName);
         }
     }
     if (Engine::GameObject* go = view->ViewComponent()) go->transform()->SetAsLastSibling();
     Engine::Log::Info("UIManager: open " + std::string(UIName));
     view->ToOpenMenu();
     return view;
+}
+
+UIMediator* UIManager::NotOpened(std::string_view UIName) {
+    // The start menu's own failure is told by whoever opened it (the loading screen stays
+    // with its apology; the flow controller ends a run that has nothing left to show).
+    if (UIName == AssetsMgr::StartView) return nullptr;
+    // The player is told; a screen left with no view at all goes back to the start menu
+    // rather than stay blank.
+    if (!MediatorMgr::Instance().AnyOpen() && GameControl::HasInstance()) {
+        GameControl::Instance()->BackToStartMenu(GameConfigs::Tips_ViewNotOpened);
+    } else {
+        TipsView::ShowTips(GameConfigs::Tips_ViewNotOpened);
+    }
+    return nullptr;
 }
 
 void UIManager::CloseUI(std::string_view UIName) {

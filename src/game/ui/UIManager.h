@@ -45,7 +45,9 @@ public:
     // is not registered.
     const std::string* GetUIType(std::string_view type) const;
     // The opened view, or nullptr: "not exist ! : <name>" for an unregistered name,
-    // "Not exist obj : <path>" for a missing template.
+    // "Not exist obj : <path>" for a missing template. A view other than the start menu
+    // whose template is missing or broken shows the player a tip, and a screen left with
+    // no open view goes back to the start menu.
     UIMediator* OpenUI(std::string_view UIName, std::string_view path, std::any tag = {},
                        std::function<void()> onClose = {});
     void CloseUI(std::string_view UIName);
@@ -71,6 +73,7 @@ public:
 
 private:
     void FindRoot();
+    UIMediator* NotOpened(std::string_view UIName);
 
     Engine::Ref<Engine::GameObject> _root;
     std::vector<std::pair<std::string, std::string>> uiTypesDic;  // view name, class name

@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameApp.h"
+#include "game/core/GameConfigs.h"
 #include "game/ui/GameMenuMediator.h"
 #include "game/ui/MediatorMgr.h"
 #include "game/ui/UIAdaptivePoivt.h"
@@ -339,6 +340,7 @@ TEST_F(ViewFramework, TheStartMenuPanelIsAGameMenuMediatorRegisteredUnderItsClas
 TEST_F(ViewFramework, UnknownNamesAndMissingTemplatesAreLoggedAndMissingOnesRemembered) {
     TestSupport::LogCatcher log;
     TestSupport::ExpectErrorLines("Template not found: Prefabs/UI/LevelView", 1);
+    TestSupport::ExpectErrorLine("Template not found: Prefabs/UI/TipsView");  // this root has no tips bubble
     EXPECT_EQ(manager->OpenUI("NoSuchView", "Prefabs/UI/"), nullptr);
     EXPECT_EQ(log.Count("not exist ! : NoSuchView"), 1);
 
@@ -346,6 +348,10 @@ TEST_F(ViewFramework, UnknownNamesAndMissingTemplatesAreLoggedAndMissingOnesReme
     EXPECT_EQ(manager->OpenUI("LevelView", "Prefabs/UI/"), nullptr);
     EXPECT_EQ(log.Count("Not exist obj : Prefabs/UI/LevelView"), 2);
     EXPECT_EQ(log.Count("Template not found: Prefabs/UI/LevelView"), 1);  // loaded only once
+    // The player is told each time (the bubble's text, logged where it cannot show).
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& line) { return line.find(GameConfigs::Tips_ViewNotOpened) != std::string::npos; }),
+              2);
     const auto& cache = manager->LoadedTemplates();
     ASSERT_EQ(cache.count("Prefabs/UI/LevelView"), 1u);
     EXPECT_EQ(cache.at("Prefabs/UI/LevelView"), nullptr);
@@ -367,9 +373,11 @@ TEST_F(ViewFramework, AViewClassOutsideTheBuildOpensNothingAndLeavesNothing) {
     manager->AddType("GhostView", "GhostViewClass");  // a row whose class nobody wrote
     TestSupport::LogCatcher log;
     TestSupport::ExpectErrorLines("UIMediator.Attach: view class GhostViewClass is not part of this build", 1);
+    TestSupport::ExpectErrorLine("Template not found: Prefabs/UI/TipsView");  // this root has no tips bubble
     const int before = canvas->transform()->ChildCount();
     EXPECT_EQ(manager->OpenUI("GhostView", "Prefabs/UI/"), nullptr);
     EXPECT_TRUE(log.Contains("view class GhostViewClass is not part of this build"));
+    EXPECT_TRUE(log.Contains(GameConfigs::Tips_ViewNotOpened)) << "the player is told";
     EXPECT_EQ(canvas->transform()->ChildCount(), before);
 }
 
