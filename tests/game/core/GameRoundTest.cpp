@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/GameConfigs.h"
 #include "game/core/GameScene.h"
+#include "game/data/PlayerPrefsTools.h"
 #include "game/level/JsonControl.h"
 #include "game/level/MapControl.h"
 #include "game/level/MapElement.h"
@@ -262,6 +263,36 @@ TEST_F(GameRound, AHintIsBoughtByARewardedVideoWhereNoGuideShowsIt) {
     StepSeconds(1);
     EXPECT_EQ(JournalFrom(seen), std::vector<std::string>{}) << "no second video for a hint already shown";
     EXPECT_EQ(TipsView::Instance()->lblText->text(), GameConfigs::Tips_HintShown);
+}
+
+// The score view's template is missing: after the win the screen would stay black with
+// nothing on it. The player is told and the start menu comes back; the win is kept.
+TEST_F(GameRound, AResultViewThatCannotOpenLeadsBackToTheStartMenu) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Prefabs";
+    const fs::path prefabs = Root() / "Prefabs";
+    fs::remove(prefabs);  // the link to the shipped folder, not the folder
+    fs::create_directories(prefabs / "UI");
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (entry.path().filename() != "UI") fs::create_symlink(entry.path(), prefabs / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(shipped / "UI")) {
+        if (entry.path().filename() != "ScoreView.json") {
+            fs::create_symlink(entry.path(), prefabs / "UI" / entry.path().filename());
+        }
+    }
+    TestSupport::ExpectErrorLines("Template not found: Prefabs/UI/ScoreView", 1);
+    BuildGame(1);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start) && IsOpen("PlayView"); }, 3));
+    StepSeconds(0.4f);
+    Stroke(HintOf(1)[0]);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::WinLVL); }, 20));
+    ASSERT_TRUE(StepUntil([&] { return IsOpen("StartView"); }, 4)) << "not a blank screen";
+    EXPECT_FALSE(IsOpen("PlayView"));
+    EXPECT_TRUE(scene.FindObjectsOfType<MapElement>().empty());
+    ASSERT_NE(TipsView::Instance(), nullptr);
+    EXPECT_EQ(TipsView::Instance()->lblText->text(), GameConfigs::Tips_ViewNotOpened);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(PlayerPrefsTools::LevelCrownCountKey(1), 0), 3) << "the win is kept";
 }
 
 // The start menu opens on a clean field, whoever opens it: the level under it goes.
