@@ -97,4 +97,30 @@ TEST(LiquidOnScreen, TheCupFillsWithOneSmoothBodyWithAnEdge) {
     EXPECT_GT(banded, columns / 2) << "the body has a darker outline band: " << shot;
 }
 
+// Gas as a player sees it: level 10 played by its hint, a screenshot while the gas rises
+// to the cup. Gas reads as gas: a pale see-through mist with a steel-grey rim over the
+// paper, never the water's blue.
+bool IsGasRim(SDL_Color c) {
+    return c.r > 140 && c.r < 195 && c.b > c.r + 10 && c.b < c.r + 40 && c.g > c.r && c.g < c.b;
+}
+
+TEST(LiquidOnScreen, GasRisesAsAPaleMistWithASteelRim) {
+    TempDir data;
+    const auto script = TestSupport::WriteHintScript(data.path(), 10);
+    const auto shot = TestSupport::ScreenshotFolder() / "liquid-level10-gas.png";
+    const auto r = TestSupport::RunGame("--headless --no-render --level 10 --frames 300 --script '" + script.string() +
+                                        "' --data-dir '" + data.path().string() + "' --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_NE(r.output.find("GameState: Flowing"), std::string::npos) << r.output;
+
+    const Picture picture(shot);
+    // Below the cup's stand and above the emitter, where the gas climbs along the line
+    // (the level's own art there is the paper and the drawn line).
+    int rim = 0;
+    for (int y = 420; y < 740; ++y) {
+        for (int x = 0; x < picture.width; ++x) rim += IsGasRim(picture.At(x, y)) ? 1 : 0;
+    }
+    EXPECT_GT(rim, 200) << "the gas shows: " << shot;
+}
+
 }  // namespace
