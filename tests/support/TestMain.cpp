@@ -39,7 +39,14 @@ int main(int argc, char** argv) {
     // the error-line check runs (after the result printer was appended, so its failures
     // are printed with the test).
     auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
-    listeners.Append(TestSupport::MakeErrorLineListener().release());
-    listeners.Append(new FreshGameContextPerTest);
-    return RUN_ALL_TESTS();
+    ::testing::TestEventListener* errorLines = TestSupport::MakeErrorLineListener().release();
+    ::testing::TestEventListener* contexts = new FreshGameContextPerTest;
+    listeners.Append(errorLines);
+    listeners.Append(contexts);
+    const int result = RUN_ALL_TESTS();
+    // Gone before the statics do: googletest would delete them at exit, after the log
+    // they stop listening to.
+    delete listeners.Release(contexts);
+    delete listeners.Release(errorLines);
+    return result;
 }
