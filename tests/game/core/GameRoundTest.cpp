@@ -35,6 +35,22 @@ namespace {
 class GameRound : public RewardViewsTest::RewardViewsFixture {
 protected:
     // The scene of a normal start: the loading screen leads to the start menu.
+    // This test's resource root without one shipped file ("Prefabs/UI/ScoreView.json"):
+    // the links to its two folders become folders of links to everything else.
+    void LeaveOutShipped(const std::string& top, const std::string& sub, const std::string& file) {
+        namespace fs = std::filesystem;
+        const fs::path shipped = fs::path(INKBLOOM_TEST_RESOURCE_ROOT) / top;
+        const fs::path here = Root() / top;
+        fs::remove(here);  // the link to the shipped folder, not the folder
+        fs::create_directories(here / sub);
+        for (const auto& entry : fs::directory_iterator(shipped)) {
+            if (entry.path().filename() != sub) fs::create_symlink(entry.path(), here / entry.path().filename());
+        }
+        for (const auto& entry : fs::directory_iterator(shipped / sub)) {
+            if (entry.path().filename() != file) fs::create_symlink(entry.path(), here / sub / entry.path().filename());
+        }
+    }
+
     void BuildGame(int startLevel = 0) {
         BuildGameScene(scene, startLevel);
         sounds = scene.CreateGameObject("SoundJournal")->AddComponent<RewardViewsTest::SoundJournal>();
@@ -268,19 +284,7 @@ TEST_F(GameRound, AHintIsBoughtByARewardedVideoWhereNoGuideShowsIt) {
 // The score view's template is missing: after the win the screen would stay black with
 // nothing on it. The player is told and the start menu comes back; the win is kept.
 TEST_F(GameRound, AResultViewThatCannotOpenLeadsBackToTheStartMenu) {
-    namespace fs = std::filesystem;
-    const fs::path shipped = fs::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Prefabs";
-    const fs::path prefabs = Root() / "Prefabs";
-    fs::remove(prefabs);  // the link to the shipped folder, not the folder
-    fs::create_directories(prefabs / "UI");
-    for (const auto& entry : fs::directory_iterator(shipped)) {
-        if (entry.path().filename() != "UI") fs::create_symlink(entry.path(), prefabs / entry.path().filename());
-    }
-    for (const auto& entry : fs::directory_iterator(shipped / "UI")) {
-        if (entry.path().filename() != "ScoreView.json") {
-            fs::create_symlink(entry.path(), prefabs / "UI" / entry.path().filename());
-        }
-    }
+    LeaveOutShipped("Prefabs", "UI", "ScoreView.json");
     TestSupport::ExpectErrorLines("Template not found: Prefabs/UI/ScoreView", 1);
     BuildGame(1);
     ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start) && IsOpen("PlayView"); }, 3));
@@ -322,21 +326,8 @@ class BrokenHintFile : public GameRound, public ::testing::WithParamInterface<Br
 protected:
     // Level 1's hint file (map 1) holds `text`; the other resources are the shipped ones.
     void BreakLevelOnesHint(const std::string& text) {
-        namespace fs = std::filesystem;
-        const fs::path shipped = fs::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Json";
-        const fs::path json = Root() / "Json";
-        fs::remove(json);  // the link to the shipped folder, not the folder
-        fs::create_directories(json / "LinePrompt");
-        for (const auto& entry : fs::directory_iterator(shipped)) {
-            const auto name = entry.path().filename();
-            if (name != "LinePrompt") fs::create_symlink(entry.path(), json / name);
-        }
-        for (const auto& entry : fs::directory_iterator(shipped / "LinePrompt")) {
-            if (entry.path().filename() != "Line1.json") {
-                fs::create_symlink(entry.path(), json / "LinePrompt" / entry.path().filename());
-            }
-        }
-        std::ofstream(json / "LinePrompt" / "Line1.json", std::ios::binary) << text;
+        LeaveOutShipped("Json", "LinePrompt", "Line1.json");
+        std::ofstream(Root() / "Json" / "LinePrompt" / "Line1.json", std::ios::binary) << text;
     }
 };
 
