@@ -26,9 +26,9 @@ struct GameConfigs {
     static std::string Tips_LockedLevel(int prerequisite, int level) {
         return "Pass level " + std::to_string(prerequisite) + " to open level " + std::to_string(level);
     }
-    // The hint button where no video may be asked for: no readable hint, or all of it shown.
     // A view whose template is missing or broken.
     static inline const std::string Tips_ViewNotOpened = "Sorry, this screen could not be opened";
+    // The hint button where no video may be asked for: no readable hint, or all of it shown.
     static inline const std::string Tips_NoHint = "No hint for this level";
     static inline const std::string Tips_HintShown = "The whole hint is on the screen";
 
