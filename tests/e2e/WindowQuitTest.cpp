@@ -200,7 +200,8 @@ TEST_F(OnXServer, AWindowDestroyedFromOutsideEndsTheGameCleanlyWithItsStoreKept)
 TEST_F(OnXServer, AResizedWindowKeepsTheWholeHudOnScreen) {
     StartServer();
     const std::string shot = (data.path() / "resized.png").string();
-    const std::string window = StartGame({"--level", "3", "--frames", "420", "--data-dir", data.path().string(),
+    // A fixed seed: the test network's banner fills the same way every run.
+    const std::string window = StartGame({"--level", "3", "--frames", "420", "--seed", "1", "--data-dir", data.path().string(),
                                           "--assets", INKBLOOM_TEST_RESOURCE_ROOT, "--screenshot", shot});
     ASSERT_FALSE(window.empty()) << "no window of the game appeared (is xdotool installed?)";
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -218,7 +219,7 @@ TEST_F(OnXServer, AResizedWindowKeepsTheWholeHudOnScreen) {
     // Home button's white plate clear of the left edge.
     auto yellow = [](SDL_Color c) { return c.r > 230 && c.g > 180 && c.g < 215 && c.b < 90; };
     int hint = 0, cut = 0;
-    for (int y = 800; y < 940; ++y) {
+    for (int y = 760; y < 1000; ++y) {  // the bottom row, above the banner or without one
         for (int x = 300; x < 500; ++x) hint += yellow(picture.At(x, y)) ? 1 : 0;
         cut += yellow(picture.At(499, y)) ? 1 : 0;
     }
