@@ -78,6 +78,10 @@ struct Color {
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    // The two share some area (touching edges do not count).
+    constexpr bool Overlaps(const Rect& o) const {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -26,24 +26,15 @@
 #include "game/ui/MediatorMgr.h"
 #include "game/ui/PlayView.h"
 #include "game/ui/UIManager.h"
+#include "support/FrameShot.h"
 
 namespace {
 
 using namespace Game;
 using Engine::Rect;
 
-struct ScreenSize {
-    int width, height;
-};
-
-bool Meet(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-std::string Describe(const Rect& r) {
-    return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ", " +
-           std::to_string(static_cast<int>(r.width)) + " x " + std::to_string(static_cast<int>(r.height)) + ")";
-}
+using TestSupport::Describe;
+using TestSupport::ScreenSize;
 
 class LevelFraming : public AdsTest::AdsFixture, public ::testing::WithParamInterface<std::tuple<ScreenSize, int>> {
 protected:
@@ -113,7 +104,7 @@ TEST_P(LevelFraming, LevelPiecesStayClearOfTheHudAndTheBanner) {
         EXPECT_TRUE(piece.x >= 0 && piece.x + piece.width <= size.width && piece.y >= 0 && piece.y + piece.height <= size.height)
             << name << " " << Describe(piece) << " leaves the screen";
         for (const auto& [hudName, rect] : hud) {
-            EXPECT_FALSE(Meet(piece, rect)) << name << " " << Describe(piece) << " meets " << hudName << " " << Describe(rect);
+            EXPECT_FALSE(piece.Overlaps(rect)) << name << " " << Describe(piece) << " meets " << hudName << " " << Describe(rect);
         }
     }
     EXPECT_GT(pieces, 2);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "engine/Math.h"
 
@@ -14,6 +15,17 @@ class Scene;
 }
 
 namespace TestSupport {
+
+// A phone screen size a test runs at.
+struct ScreenSize {
+    int width, height;
+};
+
+// "(x, y, w x h)" in whole units, for failure messages.
+inline std::string Describe(const Engine::Rect& r) {
+    return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ", " +
+           std::to_string(static_cast<int>(r.width)) + " x " + std::to_string(static_cast<int>(r.height)) + ")";
+}
 
 class FrameShot {
 public:

@@ -28,18 +28,8 @@ using namespace Game;
 using Engine::Rect;
 using RewardViewsTest::RewardViewsFixture;
 
-struct ScreenSize {
-    int width, height;
-};
-
-bool Meet(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-std::string Describe(const Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
-           std::to_string(r.height) + ")";
-}
+using TestSupport::Describe;
+using TestSupport::ScreenSize;
 
 class BannerSpace : public RewardViewsFixture, public ::testing::WithParamInterface<ScreenSize> {
 protected:
@@ -73,7 +63,7 @@ protected:
         for (Engine::Button* button : buttons) {
             const Rect r = dynamic_cast<Engine::RectTransform*>(button->transform())->WorldBounds();
             SCOPED_TRACE(button->gameObject()->Name() + " at " + Describe(r) + ", banner " + Describe(banner));
-            EXPECT_FALSE(Meet(r, banner));
+            EXPECT_FALSE(r.Overlaps(banner));
             EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= w + 0.5f && r.y + r.height <= h + 0.5f);
             const Engine::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
             Engine::Graphic* hit = Engine::EventSystem::current()->Raycast(centre);
