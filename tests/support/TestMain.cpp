@@ -13,6 +13,7 @@
 
 #include <optional>
 
+#include "engine/DateTime.h"
 #include "engine/Scene.h"
 #include "game/core/GameContext.h"
 #include "support/ErrorLines.h"
@@ -25,6 +26,8 @@ public:
     void OnTestEnd(const ::testing::TestInfo&) override {
         Engine::Scene::Active().UnloadAll(false);
         context.reset();
+        // The engine's pinned wall clock is process-wide: no test's date reaches the next.
+        Engine::DateTime::SetLocalNowOverride(std::nullopt);
     }
 
 private:
