@@ -28,6 +28,7 @@
 #include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/MainCoffeeAni.h"
+#include "game/services/GameServerTime.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/LoadingView.h"
 #include "game/ui/UIManager.h"
@@ -124,6 +125,8 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     scene.CreateGameObject("BackKey")->AddComponent<BackKey>();
     CreateAdsObjects(scene);
     scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();
+    // The network clock: asks for the time once a connection is reported.
+    scene.CreateGameObject("GameServerTime")->AddComponent<GameServerTime>();
 
     scene.CreateGameObject("GameApp")->AddComponent<GameApp>();
     camera->orthographicSize = GameApp::orthographicSize();  // as adapted to the screen

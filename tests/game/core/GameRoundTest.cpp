@@ -13,7 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/DateTime.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/net/Network.h"
+#include "engine/net/WebRequestManager.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameConfigs.h"
 #include "game/core/GameScene.h"
@@ -21,6 +24,7 @@
 #include "game/level/JsonControl.h"
 #include "game/level/MapControl.h"
 #include "game/level/MapElement.h"
+#include "game/services/GameServerTime.h"
 #include "game/ui/PlayView.h"
 #include "game/ui/RewardViewsFixture.h"
 #include "game/ui/ScoreView.h"
@@ -312,6 +316,27 @@ TEST_F(GameRound, OpeningTheStartMenuTearsDownTheLevel) {
     EXPECT_TRUE(scene.FindObjectsOfType<MapElement>().empty());
     EXPECT_TRUE(Drawer()->ListPromptLine().empty());
     EXPECT_FALSE(Drawer()->IsDrawLineEnable());
+}
+
+// The shipped settings name no time service: the game scene's clock starts from the
+// device's time once a connection is reported, sends nothing and logs no error.
+TEST_F(GameRound, TheNetworkClockRunsOfflineFromTheDeviceTime) {
+    struct Reported {
+        Reported() { Engine::Network::SetReachabilityOverride(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
+        ~Reported() { Engine::Network::SetReachabilityOverride(std::nullopt); }
+    } reported;
+    const auto now = *Engine::DateTime::FromParts(2026, 12, 25, 8, 30, 0);
+    Engine::DateTime::SetLocalNowOverride(now);
+    BuildGame();
+    ASSERT_TRUE(StepUntil([&] { return IsOpen("StartView"); }, 20));
+    GameServerTime* clock = scene.FindObjectOfType<GameServerTime>();
+    ASSERT_NE(clock, nullptr) << "placed in the game scene";
+    EXPECT_TRUE(clock->isStartTimer);
+    const std::int64_t start = now.Ticks() / Engine::DateTime::TicksPerSecond;
+    EXPECT_GE(clock->CurTime(), start);
+    EXPECT_LE(clock->CurTime(), start + 20) << "counted on in real seconds since";
+    EXPECT_EQ(Engine::WebRequestManager::Instance().ActiveCount(), 0u);
+    EXPECT_TRUE(clock->gameObject()->SurvivesSceneChange());
 }
 
 // A guide level whose hint file is broken starts like any level: no hint, the finger
