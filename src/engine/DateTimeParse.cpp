@@ -127,9 +127,11 @@ bool ReadClock(Cursor& c, Fields& f) {
 bool SkipHttpZone(Cursor& c) {
     if (c.Blanks() == 0 || c.AtEnd()) return true;
     if (c.TakeAny("+-")) {
-        if (!c.Fixed(2)) return false;
+        const auto hours = c.Fixed(2);
+        if (!hours || *hours > 23) return false;
         c.Take(':');
-        return c.Number(2, 2).has_value();
+        const auto minutes = c.Number(2, 2);
+        return minutes && *minutes < 60;
     }
     const auto zone = c.Word();
     return zone && (*zone == "gmt" || *zone == "ut" || *zone == "utc" || *zone == "z");

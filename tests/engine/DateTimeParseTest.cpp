@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"IsoTrailingWords", "2026-12-25T08:30:00 tomorrow"},
         Refused{"WrongWeekday", "Thu, 25 Dec 2026 08:30:00 GMT"}, Refused{"UnknownWeekday", "Fry, 25 Dec 2026 08:30:00 GMT"},
         Refused{"UnknownMonth", "Fri, 25 Foo 2026 08:30:00 GMT"}, Refused{"UnknownZone", "Fri, 25 Dec 2026 08:30:00 EST"},
+        Refused{"HttpOffsetHour25", "Fri, 25 Dec 2026 08:30:00 +2500"},
+        Refused{"HttpShortOffset", "Fri, 25 Dec 2026 08:30:00 +01"},
         Refused{"HttpWithoutSeconds", "Fri, 25 Dec 2026 08:30 GMT"}, Refused{"HttpWithoutTime", "Fri, 25 Dec 2026"},
         Refused{"HttpTwoDigitYear", "Fri, 25 Dec 26 08:30:00 GMT"},
         Refused{"Rfc850ThreeDigitYear", "Friday, 25-Dec-026 08:30:00 GMT"},

@@ -36,7 +36,7 @@ void NetTime::OnDestroy() {
     Singleton<NetTime>::OnDestroy();
 }
 
-void NetTime::GetNowTime(TimeCallback callback) {
+void NetTime::GetNowTime(Receiver callback) {
     callBack = std::move(callback);
     StartCoroutine(GetTime());
 }
@@ -87,7 +87,7 @@ void NetTime::SplitTime(std::string_view text) {
 void NetTime::Report(Engine::DateTime dt) {
     if (!callBack) return;
     // A copy: the receiver may ask again, which replaces the slot while it runs.
-    const TimeCallback receiver = callBack;
+    const Receiver receiver = callBack;
     receiver(TimePar{dt});
 }
 

@@ -2,7 +2,9 @@
 // turns the answer into a date-time (Engine::ParseDateTime, no time-zone conversion).
 // Whatever goes wrong (no address, no connection, a time-out, an error status, an answer
 // that is no date) the receiver gets the device's local time instead, so it is always
-// called exactly once per request.
+// called exactly once per request. Without an address nothing is sent and the receiver
+// hears at once, inside GetNowTime: the game is offline by configuration, and the clock
+// then runs from the device's time just as when the service cannot be reached.
 //
 // One receiver slot: a second GetNowTime before the first answer replaces it, and both
 // requests then report to the newer receiver. Created on first use (NetTime::Instance()).
@@ -35,16 +37,16 @@ public:
     struct TimePar {
         Engine::DateTime dt;
     };
-    using TimeCallback = std::function<void(TimePar)>;
+    using Receiver = std::function<void(TimePar)>;
 
     // Read from the settings when the component is created.
     std::string timeURL;
     double timeoutSeconds = defaultTimeoutSeconds;
     // The receiver of the next result.
-    TimeCallback callBack;
+    Receiver callBack;
 
     // Stores the receiver and starts one request.
-    void GetNowTime(TimeCallback callback);
+    void GetNowTime(Receiver callback);
     // Hands the parsed text, or the local time when it is no date, to the receiver.
     void SplitTime(std::string_view text);
 

@@ -83,7 +83,7 @@ protected:
     // Every result a receiver got, in order.
     struct Receiver {
         std::vector<DateTime> results;
-        NetTime::TimeCallback Callback() {
+        NetTime::Receiver Callback() {
             return [this](NetTime::TimePar tp) { results.push_back(tp.dt); };
         }
     };
