@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <map>
 #include <mutex>
@@ -104,6 +105,15 @@ TEST(FeedbackUrl, EndpointForThisBuildType) {
 #endif
     Engine::Settings::Clear();
     EXPECT_EQ(FeedbackUrl(UrlType::Release), "") << "no address shipped: no upload";
+}
+
+TEST(FeedbackUrl, ShippedSettingsPostNowhereAndCarryTheSharedKey) {
+    ASSERT_TRUE(Engine::Settings::Load(std::filesystem::path(INKBLOOM_SOURCE_DIR) / "assets" / "settings.json"));
+    for (UrlType type : {UrlType::Test, UrlType::PreRelease, UrlType::Release}) {
+        EXPECT_EQ(FeedbackUrl(type), "") << "the shipped game is offline";
+    }
+    EXPECT_EQ(Engine::Settings::GetString("feedback.cipherKey"), FeedbackTest::cipherKey);
+    Engine::Settings::Clear();
 }
 
 TEST(FeedbackAnswerHandling, UnfinishedRequestChangesNothing) {
