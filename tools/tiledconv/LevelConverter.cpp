@@ -64,8 +64,14 @@ nlohmann::json Picture(const std::string& sprite, int order, double scaleX, doub
             {"components", nlohmann::json::array({renderer})}};
 }
 
+// "a cup", "an emitter".
+std::string Article(const std::string& kind) {
+    const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + Shown(kind);
+}
+
 void RequireShape(const TiledObject& o, Shape shape, const char* what) {
-    if (o.shape != shape) throw LevelError(o.Label(), "a " + o.kind + " must be " + what);
+    if (o.shape != shape) throw LevelError(o.Label(), Article(o.kind) + " must be " + what);
 }
 
 // Width and height in level units; both must be positive.
@@ -210,7 +216,7 @@ private:
         for (const TiledObject& o : level.objects) {
             if (o.kind.empty()) throw LevelError(o.Label(), "the object has no type");
             if (o.kind == "bound" || o.kind == "drawArea") continue;
-            if (o.name.empty()) throw LevelError(o.Label(), "a " + Shown(o.kind) + " needs a name (its object's name in the game)");
+            if (o.name.empty()) throw LevelError(o.Label(), Article(o.kind) + " needs a name (its object's name in the game)");
             if (o.name == "Bound") throw LevelError(o.Label(), "the name Bound belongs to the bounds");
             if (o.name.find('/') != std::string::npos) throw LevelError(o.Label(), "a name cannot hold '/'");
             if (!names.insert(o.name).second) throw LevelError(o.Label(), "another object has the same name");
