@@ -96,7 +96,7 @@ TiledObject ReadObject(const nlohmann::json& o, const std::string& layer) {
 }
 
 void ReadLayers(const nlohmann::json& layers, TiledLevel& level, const std::string& where) {
-    if (!layers.is_array()) throw LevelError("map", where + " \"layers\" is not a list");
+    if (!layers.is_array()) throw LevelError(where, "\"layers\" is not a list");
     for (const nlohmann::json& layer : layers) {
         if (!layer.is_object()) throw LevelError("map", "a layer is not a JSON object");
         const std::string name = Text(layer, "name", "map");
