@@ -199,6 +199,8 @@ TEST(TiledconvConvert, ABadMapNamesTheObjectAndWhatIsWrong) {
          "SpoutR: property 'particlesState' must be WATER, GAS or LAVA"},
         {"bursts the wrong way", [](json& m) { Object(m, 1, 9)["properties"][4]["value"] = 3; }, "SpoutR: minNumPer is above maxNumPer"},
         {"an emitter as a rectangle", [](json& m) { Object(m, 1, 8).erase("point"); }, "SpoutL: an emitter must be a point"},
+        {"no hint", [](json& m) { m["layers"][3]["objects"] = json::array(); },
+         "map: the level has no hint stroke (a polyline in the hints layer)"},
         {"a point in the hints", [](json& m) { Object(m, 3, 0).erase("polyline"); Object(m, 3, 0)["point"] = true; },
          "stroke 1: the hint layer holds only polylines"},
         {"a one-point stroke", [](json& m) { Object(m, 3, 0)["polyline"] = json::array({{{"x", 0}, {"y", 0}}}); },

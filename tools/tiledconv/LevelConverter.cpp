@@ -353,6 +353,9 @@ private:
     }
 
     nlohmann::json Hints(const DrawArea& area) {
+        // Every level ships with its hint: the bought hint shows it, and the level checker
+        // proves it wins.
+        if (level.hints.empty()) throw LevelError("map", "the level has no hint stroke (a polyline in the hints layer)");
         nlohmann::json lines = nlohmann::json::array();
         for (const TiledObject& stroke : level.hints) {
             if (stroke.polyline.size() < 2) throw LevelError(stroke.Label(), "a hint stroke needs two points or more");

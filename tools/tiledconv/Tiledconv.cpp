@@ -76,7 +76,10 @@ std::optional<ConvertedLevel> Convert(const std::string& path, std::ostream& err
     } catch (const Game::JsonFormatError& error) {
         // The parser's messages already begin with the file.
         const std::string message = error.what();
-        err << message.substr(0, path.size()) << ": map" << message.substr(path.size()) << "\n";
+        if (message.rfind(path + ": ", 0) == 0) err << path << ": map" << message.substr(path.size()) << "\n";
+        else err << path << ": map: " << message << "\n";
+    } catch (const nlohmann::json::exception&) {
+        err << path << ": map: unreadable JSON\n";
     }
     return std::nullopt;
 }
