@@ -198,6 +198,12 @@ TEST(TiledconvConvert, ABadMapNamesTheObjectAndWhatIsWrong) {
         {"an unknown liquid", [](json& m) { Object(m, 1, 9)["properties"][3]["value"] = "HONEY"; },
          "SpoutR: property 'particlesState' must be WATER, GAS or LAVA"},
         {"bursts the wrong way", [](json& m) { Object(m, 1, 9)["properties"][4]["value"] = 3; }, "SpoutR: minNumPer is above maxNumPer"},
+        {"a burst floor above the game's ceiling of 1",
+         [](json& m) {
+             Object(m, 1, 9)["properties"][4]["value"] = 2;
+             Object(m, 1, 9)["properties"].erase(5);
+         },
+         "SpoutR: minNumPer is above maxNumPer"},
         {"an emitter as a rectangle", [](json& m) { Object(m, 1, 8).erase("point"); }, "SpoutL: an emitter must be a point"},
         {"no hint", [](json& m) { m["layers"][3]["objects"] = json::array(); },
          "map: the level has no hint stroke (a polyline in the hints layer)"},

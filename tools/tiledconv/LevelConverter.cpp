@@ -267,7 +267,8 @@ private:
         emission["spawn_interval"] = Num(interval);
         const auto low = count("minNumPer", false, 1);
         const auto high = count("maxNumPer", false, 1);
-        if (low.value_or(1) > high.value_or(std::max<long long>(1, low.value_or(1)))) {
+        // Either one left out is the game's 1.
+        if (low.value_or(1) > high.value_or(1)) {
             throw LevelError(o.Label(), "minNumPer is above maxNumPer");
         }
         const std::string state = props.String("particlesState").value_or("WATER");
