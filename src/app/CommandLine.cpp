@@ -110,7 +110,7 @@ std::string Usage() {
            "  --data-dir DIR         user data folder (default $XDG_DATA_HOME/inkbloom)\n"
            "  --assets DIR           resource root (default: the built assets)\n"
            "  --settings FILE        settings document (default: settings.json in the resource root)\n"
-           "  --record-hints         the hint recorder writes its files (level design)\n"
+           "  --record-hints         the hint recorder writes your strokes into the level maps (level design)\n"
            "  --no-render            with --headless: skip drawing frames (a --screenshot still draws the last)\n"
            "  --seed N               seed of every random draw (headless default: 1; a window: a new one each run)\n";
 }

@@ -21,7 +21,7 @@ struct Options {
     std::string script;           // scripted touches (headless)
     std::string demo;             // --demo physics | ui
     int level = 0;                // --level N: start straight into level N
-    bool recordHints = false;     // --record-hints: the hint recorder writes its files
+    bool recordHints = false;     // --record-hints: the hint recorder writes into the level maps
     bool noRender = false;        // --no-render: headless runs skip drawing (checks and tests)
     std::optional<std::uint32_t> seed;  // --seed N: the one seed of every random draw of the run
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -34,6 +35,7 @@
 #include "game/level/JsonLinesPrompt.h"
 #include "game/level/LevelHooks.h"
 #include "game/level/MapControl.h"
+#include "game/level/TiledLevelMap.h"
 #include "game/liquid/LiquidHooks.h"
 
 namespace Game {
@@ -457,27 +459,54 @@ bool DrawLineManager::IsGuideLine() const {
 
 bool DrawLineManager::ShowGuide() { return IsGuideLine() ? StartPrompt() : false; }
 
+std::filesystem::path DrawLineManager::RecordMapFile(int mapID) {
+    // The map number is a number, so the file name cannot leave the folder.
+    const std::string name = "map" + std::to_string(mapID) + ".json";
+    const std::filesystem::path& folder = RecordFolder();
+    return folder.empty() ? JsonBase::DataFolder() / "levels" / name : folder / name;
+}
+
 void DrawLineManager::SavePromptLineData() {
     if (!isRecordLinePoint) return;
-    JsonLinesPrompt document;
-    document.name = std::to_string(MapControl::MapID());
+    std::vector<std::vector<Engine::Vector2>> strokes;
     for (const auto& line : listLine) {
         if (!line || !line->Renderer()) continue;
-        std::vector<Engine::Vector2> points;
+        std::vector<Engine::Vector2>& points = strokes.emplace_back();
         for (const Engine::Vector3& p : line->Renderer()->Positions()) points.emplace_back(p.x, p.y);
-        document.AddLine(points);
     }
-    // The name is a number, so the file name cannot leave the folder.
-    const std::filesystem::path& folder = RecordFolder();
-    const std::filesystem::path file = folder.empty() ? std::filesystem::path(document.GetJsonFilePath())
-                                                      : folder / ("Line" + document.name + ".json");
+    // The strokes go into the level's own map, so the designer sees them in the editor and
+    // the next build makes the hint file from them.
+    const std::filesystem::path file = RecordMapFile(MapControl::MapID());
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    // Written beside the target and renamed, so a failed write leaves the old file.
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        Engine::Log::Error("Hint recorder: no level map " + file.string());
+        return;
+    }
+    if (size > MaxRecordedMapBytes) {
+        Engine::Log::Error("Hint recorder: the level map " + file.string() + " is too large");
+        return;
+    }
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    }
+    try {
+        nlohmann::json map = TiledLevelMap::Parse(text, file.string());
+        TiledLevelMap::SetHintStrokes(map, strokes, file.string());
+        text = TiledLevelMap::Dump(map);
+    } catch (const JsonFormatError& error) {
+        Engine::Log::Error(std::string("Hint recorder: ") + error.what());
+        return;
+    }
+    // Written beside the target and renamed, so a failed write leaves the old map.
     const std::filesystem::path partial = file.string() + ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << document.GetJsonData() << '\n';
+        out << text;
         if (!out) {
             Engine::Log::Error("Hint recorder: cannot write " + partial.string());
             return;
@@ -489,7 +518,7 @@ void DrawLineManager::SavePromptLineData() {
         Engine::Log::Error("Hint recorder: cannot write " + file.string());
         return;
     }
-    Engine::Log::Info("Hint recorder: " + std::to_string(document.lines.size()) + " strokes written to " + file.string());
+    Engine::Log::Info("Hint recorder: " + std::to_string(strokes.size()) + " strokes written to " + file.string());
 }
 
 void DrawLineManager::PlayPainBrushSound(bool isPlay) {

@@ -71,9 +71,10 @@ public:
 
     // --- the design-time hint recorder ---
     // Off in every normal run. With the --record-hints switch the game passes true and a
-    // folder: the play view then shows its record button and SavePromptLineData writes
-    // "Line<map>.json" there (the asset folder's Json/LinePrompt when the folder is empty).
-    // The choice is the run's, held by the game context.
+    // folder: the play view then shows its record button and SavePromptLineData writes the
+    // strokes into the hint layer of the level's Tiled map "map<N>.json" in that folder
+    // (the asset folder's levels/ when the folder is empty), leaving the rest of the map
+    // as it was. The choice is the run's, held by the game context.
     struct HintRecording {
         bool record = false;
         std::filesystem::path folder;
@@ -81,6 +82,10 @@ public:
     static void SetRecordHints(bool record, std::filesystem::path folder = {});
     static bool RecordHints();
     static const std::filesystem::path& RecordFolder();
+    // The map file the recorder writes for a map number.
+    static std::filesystem::path RecordMapFile(int mapID);
+    // A level map is a few kilobytes; a far bigger file is not one.
+    static constexpr std::uintmax_t MaxRecordedMapBytes = 16u << 20;
     // Read by the play view when it is built.
     bool IsRecordLinePoint() const { return isRecordLinePoint; }
 

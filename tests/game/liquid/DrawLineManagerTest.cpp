@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "LiquidFixture.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/audio/AudioClip.h"
@@ -708,32 +710,88 @@ std::string ReadAll(const std::filesystem::path& file) {
     return text.str();
 }
 
-TEST_F(DrawLineManagerDataTest, TheRecorderWritesNothingUnlessTheGameWasStartedForIt) {
+// A level map as the designers keep it: a playfield layer, a hint layer with an old
+// stroke, and map properties. 14 x 20 tiles of 100 pixels: level (0, 0) is pixel (700, 1000).
+constexpr const char* LevelMap7 = R"({
+ "height": 20, "width": 14, "tileheight": 100, "tilewidth": 100, "infinite": false,
+ "orientation": "orthogonal", "type": "map", "version": "1.8", "nextlayerid": 3, "nextobjectid": 9,
+ "properties": [{"name": "level", "type": "int", "value": 7}],
+ "layers": [
+  {"id": 1, "name": "playfield", "type": "objectgroup", "objects": [
+    {"id": 4, "name": "Cup", "type": "cup", "x": 650, "y": 1200, "width": 100, "height": 124, "rotation": 0,
+     "properties": [{"name": "target", "type": "int", "value": 15}]}]},
+  {"id": 2, "name": "hints", "type": "objectgroup", "objects": [
+    {"id": 8, "name": "old", "type": "", "x": 0, "y": 0, "polyline": [{"x": 0, "y": 0}, {"x": 5, "y": 5}]}]}
+ ]})";
+
+TEST_F(DrawLineManagerDataTest, TheRecorderWritesTheStrokesIntoTheLevelMapOnlyInARunStartedForIt) {
     TempDir folder{"inkbloom-hints"};
+    const auto file = folder.path() / "map7.json";
+    DataFixtures::WriteText(file, LevelMap7);
     Select(2);
     Stroke({{-1, 0}, {-0.5f, 0.25f}, {0.5f, 0.5f}});
     drawer->SavePromptLineData();
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_EQ(ReadAll(file), LevelMap7) << "a normal run leaves the map alone";
 
     DrawLineManager::SetRecordHints(true, folder.path());
     EXPECT_TRUE(drawer->IsRecordLinePoint());
     Stroke({{-1, -1}, {-0.8f, -1}, {0.8f, -1.2f}});
     drawer->SavePromptLineData();
-    const auto file = folder.path() / "Line7.json";
-    ASSERT_TRUE(std::filesystem::exists(file));
-    JsonLinesPrompt written = JsonLinesPrompt::Parse(ReadAll(file), "Line7");
-    EXPECT_EQ(written.name, "7");
-    const auto& strokes = written.Data();
-    ASSERT_EQ(strokes.size(), 2u) << "one stroke per finished line";
-    ASSERT_EQ(strokes[0].size(), 2u);
-    ExpectNear(strokes[0][0], {-0.5f, 0.25f}, 0.006f);
-    ExpectNear(strokes[0][1], {0.5f, 0.5f}, 0.006f);
-    ASSERT_EQ(strokes[1].size(), 2u);
-    ExpectNear(strokes[1][1], {0.8f, -1.2f}, 0.006f);
+
+    const nlohmann::json before = nlohmann::json::parse(LevelMap7);
+    nlohmann::json after = nlohmann::json::parse(ReadAll(file));
+    const nlohmann::json& strokes = after["layers"][1]["objects"];
+    ASSERT_EQ(strokes.size(), 2u) << "one polyline per finished line, the old stroke replaced";
+    for (const nlohmann::json& stroke : strokes) {
+        EXPECT_GE(stroke["id"].get<int>(), 9) << "new ids, past every id in use";
+        EXPECT_EQ(stroke["polyline"][0], (nlohmann::json{{"x", 0}, {"y", 0}})) << "a polyline starts at its object";
+        EXPECT_EQ(stroke["type"], "");
+    }
+    EXPECT_NE(strokes[0]["id"], strokes[1]["id"]);
+    EXPECT_EQ(after["nextobjectid"].get<int>(), 11);
+    // The first stroke's points, back in level units.
+    const auto level = [&](const nlohmann::json& stroke, int i) {
+        return Vector2{static_cast<float>((stroke["x"].get<double>() + stroke["polyline"][i]["x"].get<double>() - 700) / 100),
+                       static_cast<float>((1000 - stroke["y"].get<double>() - stroke["polyline"][i]["y"].get<double>()) / 100)};
+    };
+    ASSERT_EQ(strokes[0]["polyline"].size(), 2u);
+    ExpectNear(level(strokes[0], 0), {-0.5f, 0.25f}, 0.006f);
+    ExpectNear(level(strokes[0], 1), {0.5f, 0.5f}, 0.006f);
+    ASSERT_EQ(strokes[1]["polyline"].size(), 2u);
+    ExpectNear(level(strokes[1], 1), {0.8f, -1.2f}, 0.006f);
+
+    // Everything but the hint layer's objects and the next id is as it was.
+    after["layers"][1]["objects"] = before["layers"][1]["objects"];
+    after["nextobjectid"] = before["nextobjectid"];
+    EXPECT_EQ(after, before);
 
     // A new drawer created while the switch is on records too.
     auto* second = scene.CreateGameObject("Drawer2")->AddComponent<DrawLineManager>();
     EXPECT_TRUE(second->IsRecordLinePoint());
+}
+
+TEST_F(DrawLineManagerDataTest, TheRecorderLeavesAMissingOrBrokenLevelMapAlone) {
+    TempDir folder{"inkbloom-hints"};
+    DrawLineManager::SetRecordHints(true, folder.path());
+    Select(2);
+    Stroke({{-1, -1}, {-0.8f, -1}, {0.8f, -1.2f}});
+    const auto file = folder.path() / "map7.json";
+    TestSupport::ExpectErrorLine("Hint recorder: no level map " + file.string());
+    drawer->SavePromptLineData();
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "strokes alone do not make a level";
+
+    const std::string broken = R"({"layers": [[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]], "width": 14})";
+    DataFixtures::WriteText(file, broken);
+    TestSupport::ExpectErrorLine("Hint recorder: " + file.string() + ": nested deeper than 16 levels");
+    drawer->SavePromptLineData();
+    EXPECT_EQ(ReadAll(file), broken);
+
+    const std::string sizeless = R"({"layers": [], "width": 14, "tilewidth": 100, "tileheight": 100})";
+    DataFixtures::WriteText(file, sizeless);
+    TestSupport::ExpectErrorLine("Hint recorder: " + file.string() + ": \"height\" is not a positive whole number");
+    drawer->SavePromptLineData();
+    EXPECT_EQ(ReadAll(file), sizeless);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".partial"));
 }
 
 }  // namespace
