@@ -39,6 +39,30 @@ TEST_F(LoomTest, InitMakesOneSurvivingLoomObject) {
     scene.UnloadAll();
     StepFrames(1);
     EXPECT_NE(scene.Find("Loom"), nullptr) << "kept over a scene change";
+
+    // A second one, added by hand, goes at once; the actions still run once each.
+    Engine::GameObject* other = scene.CreateGameObject("Other");
+    other->AddComponent<Loom>();
+    StepFrames(1);
+    EXPECT_EQ(scene.FindObjectsOfType<Loom>().size(), 1u);
+    EXPECT_EQ(scene.Find("Other"), nullptr);
+    int runs = 0;
+    Loom::ExecuteOnMainThread([&runs] { ++runs; });
+    StepFrames(2);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(LoomWithoutInit, PostedActionsWaitForTheDispatcher) {
+    Engine::Scene scene;
+    Engine::Scene::SetActive(&scene);
+    bool ran = false;
+    Loom::ExecuteOnMainThread([&ran] { ran = true; });
+    scene.Step(1.0f / 60.0f);
+    EXPECT_FALSE(ran) << "no Loom object, nobody drains";
+    Loom::Init();
+    scene.Step(1.0f / 60.0f);
+    EXPECT_TRUE(ran);
+    Engine::Scene::SetActive(nullptr);
 }
 
 TEST_F(LoomTest, DestroyingTheComponentTakesItsObjectAndInitMakesANewOne) {
