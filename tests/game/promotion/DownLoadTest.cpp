@@ -456,6 +456,22 @@ TEST_F(DownLoadTest, DestroyingTheDownloaderAbortsItsTransferAndLeavesNoPartialF
     EXPECT_EQ(server.Events(), std::vector<std::string>{"request /stall"}) << "no callback, no next task";
 }
 
+TEST_F(DownLoadTest, SwitchingTheDownloaderOffGivesUpItsTransferAndOnAgainGoesOn) {
+    const fs::path target = cache / "video.mp4";
+    server.Serve("next", "next file");
+    DownLoad* downloader = DownLoad::Instance();
+    downloader->AddDownLoadTask(Task("video", target, server.Url("/stall")));
+    downloader->AddDownLoadTask(FileTask("next"));
+    ASSERT_TRUE(RunUntil([&] { return fs::exists(PartOf(target)); }));
+    downloader->gameObject()->SetActive(false);
+    EXPECT_FALSE(fs::exists(PartOf(target)));
+    EXPECT_FALSE(downloader->IsDownloading()) << "not stuck as busy with a routine that died";
+    downloader->gameObject()->SetActive(true);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(server.Events(), (std::vector<std::string>{"request /stall", "request /file/next", "complete next"}));
+    EXPECT_FALSE(fs::exists(target));
+}
+
 TEST_F(DownLoadTest, WithoutANetworkTheNextTaskWaitsForTheNextAddition) {
     server.Serve("a", "a");
     server.Serve("b", "b");
