@@ -40,6 +40,7 @@
 #include "game/level/LevelHooks.h"
 #include "game/liquid/DrawLineManager.h"
 #include "game/liquid/LiquidHooks.h"
+#include "game/promotion/Loom.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
 #include "game/ui/TurntableView.h"
@@ -134,6 +135,13 @@ public:
     NimbrookSDK::State nimbrookSdk;
     // The app's activity: fetched by the first FlurryTools to start.
     Engine::JavaObjectPtr flurryActivity;
+    // Loom's queue of main-thread actions: made with the context; worker threads post
+    // (Loom::ExecuteOnMainThread, or the handle from Loom::MainThreadQueue), Loom::Update
+    // drains it. The only member a worker thread reaches, under the queue's own lock.
+    std::shared_ptr<Loom::Queue> loomQueue = std::make_shared<Loom::Queue>();
+    // The folder of the promotion downloads (PromotionCache::Folder()): empty means the
+    // player's cache folder; tests point it at a temporary folder.
+    std::filesystem::path promotionCacheFolder;
 
     // ---- The plain managers ----
 

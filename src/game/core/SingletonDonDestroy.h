@@ -1,6 +1,9 @@
 // Base of the components that must outlive every scene change (LogEvent): created on an
-// object of their own when first asked for.
+// object of their own when first asked for, named after the type or after T::holderName
+// when the type gives one (DownLoad's "DownLoadManager").
 #pragma once
+
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Scene.h"
@@ -13,7 +16,7 @@ class SingletonDonDestroy : public Engine::Component {
 public:
     static T* Instance() {
         if (!_instance) {
-            Engine::GameObject* holder = Engine::Scene::Active().CreateGameObject(Engine::TypeNameOf<T>());
+            Engine::GameObject* holder = Engine::Scene::Active().CreateGameObject(HolderName());
             holder->SetSurvivesSceneChange(true);
             _instance = holder->AddComponent<T>();
         }
@@ -35,6 +38,14 @@ protected:
     }
 
 private:
+    static std::string HolderName() {
+        if constexpr (requires { T::holderName; }) {
+            return std::string(T::holderName);
+        } else {
+            return Engine::TypeNameOf<T>();
+        }
+    }
+
     static inline Engine::Ref<T> _instance;
 };
 
