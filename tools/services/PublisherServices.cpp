@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
 
 #include "services/BoundedWorkers.h"
 #include "services/FormBody.h"
@@ -174,6 +175,12 @@ void PublisherServices::Configure(httplib::Server& s) {
     const std::size_t queued = config.maxQueuedConnections;
     s.new_task_queue = [threads, queued] { return new BoundedWorkers(threads, queued); };
     s.set_payload_max_length(config.maxBodyBytes);
+    // The library's default also sets SO_REUSEPORT, which would let a second server bind
+    // the same port and take half its clients. Only a quick restart on a port is wanted.
+    s.set_socket_options([](int sock) {
+        const int on = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     const auto timeout = static_cast<time_t>(std::max<long long>(1, config.ioTimeout.count()));
     s.set_read_timeout(timeout, 0);
     s.set_write_timeout(timeout, 0);
