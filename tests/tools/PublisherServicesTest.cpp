@@ -471,6 +471,9 @@ TEST_F(PublisherServicesTest, StopIsCleanRepeatableAndAStoppedServerCanStartAgai
     EXPECT_EQ(services.Start(folder), "") << "already running";
     EXPECT_NE(services.LastError().find("already running"), std::string::npos);
     EXPECT_TRUE(services.IsRunning());
+    auto upload = Post(services, "content=a&common_code=b");
+    ASSERT_TRUE(upload) << "the refused second start left the running server whole";
+    EXPECT_EQ(nlohmann::json::parse(upload->body)["log_id"], "1");
 
     services.Stop();
     services.Stop();

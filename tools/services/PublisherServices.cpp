@@ -71,7 +71,8 @@ bool PublisherServices::AddPost(const std::string& path, Handler handler) {
 
 std::string PublisherServices::Fail(std::string error) {
     lastError = std::move(error);
-    uploads.reset();
+    // A running server keeps its store: its upload route is still in use.
+    if (!server) uploads.reset();
     return "";
 }
 
