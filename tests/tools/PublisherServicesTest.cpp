@@ -417,6 +417,46 @@ TEST_F(PublisherServicesTest, AClientThatStopsSendingIsDroppedAndOthersAreServed
     EXPECT_TRUE(FilesIn(services.UploadsFolder()).empty());
 }
 
+TEST_F(PublisherServicesTest, ManyClientsAtOnceAreAllServedAndEveryUploadGetsItsOwnNumber) {
+    struct Case {
+        std::size_t threads, queued;
+    };
+    for (const Case c : {Case{1, 1}, Case{4, 16}}) {
+        ServicesConfig config;
+        config.threads = c.threads;
+        config.maxQueuedConnections = c.queued;
+        PublisherServices services(config);
+        StartIn(services, dir.path() / ("many-" + std::to_string(c.threads)));
+        constexpr int kClients = 8;
+        std::vector<std::string> logIds(kClients);
+        std::vector<int> timeStatus(kClients, 0);
+        std::vector<std::thread> clients;
+        for (int i = 0; i < kClients; ++i) {
+            clients.emplace_back([&, i] {
+                httplib::Client client(services.BaseUrl());
+                client.set_read_timeout(20, 0);
+                if (auto answer = client.Get("/time")) timeStatus[i] = answer->status;
+                const std::string body = "content=client" + std::to_string(i) + "&common_code=c";
+                if (auto answer = client.Post(PublisherServices::kUploadPath, body, kForm)) {
+                    logIds[i] = nlohmann::json::parse(answer->body)["log_id"];
+                }
+            });
+        }
+        for (auto& client : clients) client.join();
+        std::set<std::string> distinct(logIds.begin(), logIds.end());
+        EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kClients)) << c.threads << " workers";
+        EXPECT_EQ(distinct.count(""), 0u) << c.threads << " workers";
+        EXPECT_EQ(std::count(timeStatus.begin(), timeStatus.end(), 200), kClients) << c.threads << " workers";
+        // Each file holds the upload its number was answered with.
+        for (int i = 0; i < kClients; ++i) {
+            if (logIds[i].empty()) continue;
+            const auto stored = nlohmann::json::parse(
+                ReadFile(services.UploadsFolder() / Services::UploadStore::FileName(std::stoull(logIds[i]))));
+            EXPECT_EQ(stored["fields"][0]["value"], "client" + std::to_string(i));
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Binding, lifetime, more routes, the request record.
 
