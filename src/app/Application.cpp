@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "app/LocalServices.h"
 #include "app/SceneSetup.h"
 #include "engine/DataPaths.h"
 #include "engine/Log.h"
@@ -26,6 +27,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/RenderPipeline.h"
 #include "game/core/GameContext.h"
+#include "services/PublisherServices.h"
 
 #ifndef INKBLOOM_DEFAULT_ASSETS
 #define INKBLOOM_DEFAULT_ASSETS "assets"
@@ -115,6 +117,9 @@ int Run(const Options& options) {
     }
 
     if (!CheckStartLevel(options, error)) return Fail(error, 2);
+    // Before the scene: the remote-settings fetch and the other services read their
+    // addresses when they start. The server lives for the run.
+    const auto localServices = StartLocalServices(options);
 
     Engine::InputScript script;
     if (!options.script.empty()) {

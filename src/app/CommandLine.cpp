@@ -56,6 +56,11 @@ const std::map<std::string, Flag>& Flags() {
         {"--record-hints", {false, [](Options& o, const std::string&) { return o.recordHints = true; }, ""}},
         {"--no-render", {false, [](Options& o, const std::string&) { return o.noRender = true; }, ""}},
         {"--seed", {true, [](Options& o, const std::string& v) { return ParseSeed(v, o.seed); }, "a whole number from 0 to 4294967295"}},
+        {"--services", {true, [](Options& o, const std::string& v) {
+             if (v != "local" && v != "off") return false;
+             o.localServices = v == "local";
+             return true;
+         }, "local or off"}},
     };
     return flags;
 }
@@ -112,7 +117,10 @@ std::string Usage() {
            "  --settings FILE        settings document (default: settings.json in the resource root)\n"
            "  --record-hints         the hint recorder writes your strokes into the level maps (level design)\n"
            "  --no-render            with --headless: skip drawing frames (a --screenshot still draws the last)\n"
-           "  --seed N               seed of every random draw (headless default: 1; a window: a new one each run)\n";
+           "  --seed N               seed of every random draw (headless default: 1; a window: a new one each run)\n"
+           "  --services local|off   local: start the publisher services on a free 127.0.0.1 port and point the\n"
+           "                         game at them (files in <data folder>/local-services); off: do not, whatever\n"
+           "                         the setting \"services.local\" says\n";
 }
 
 }  // namespace App

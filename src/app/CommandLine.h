@@ -24,6 +24,7 @@ struct Options {
     bool recordHints = false;     // --record-hints: the hint recorder writes into the level maps
     bool noRender = false;        // --no-render: headless runs skip drawing (checks and tests)
     std::optional<std::uint32_t> seed;  // --seed N: the one seed of every random draw of the run
+    std::optional<bool> localServices;  // --services local|off; unset: the setting "services.local"
 };
 
 // Headless runs without --seed use this one, so the same command gives the same frames.

@@ -41,6 +41,7 @@ TEST(GameBinary, BadCommandLinesFailWithOneLine) {
         {"--headless --settings /no/such.json", "settings file not found: /no/such.json\n"},
         {"--headless --script /no/such/script.json", "/no/such/script.json"},
         {"--headless --demo nothing", "inkbloom: bad value 'nothing' for --demo: expected physics, ui or ads\n"},
+        {"--headless --services remote", "inkbloom: bad value 'remote' for --services: expected local or off\n"},
         // A screenshot is written in the format its name says, so other names are refused.
         {"--headless --screenshot shot.bmp", "inkbloom: bad value 'shot.bmp' for --screenshot: expected a file named .png, .jpg or .jpeg\n"},
         {"--headless --screenshot shot", "inkbloom: bad value 'shot' for --screenshot: expected a file named .png, .jpg or .jpeg\n"},

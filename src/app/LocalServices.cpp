@@ -1,0 +1,31 @@
+#include "app/LocalServices.h"
+
+#include "engine/DataPaths.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "services/PublisherServices.h"
+
+namespace App {
+
+std::unique_ptr<Services::PublisherServices> StartLocalServices(const Options& options) {
+    const bool asked = options.localServices.value_or(Engine::Settings::GetBool("services.local", false));
+    if (!asked) return nullptr;
+    auto services = std::make_unique<Services::PublisherServices>();
+    const std::string base = services->Start(Engine::DataPaths::UserDataDir() / kLocalServicesFolder);
+    if (base.empty()) {
+        Engine::Log::Warning("Local publisher services could not start (" + services->LastError() +
+                             "); the game plays offline");
+        return nullptr;
+    }
+    using Services::PublisherServices;
+    Engine::Settings::Set("time.url", base + PublisherServices::kTimePath);
+    for (const char* key : {"feedback.productionUrl", "feedback.preReleaseUrl", "feedback.testUrl"}) {
+        Engine::Settings::Set(key, base + PublisherServices::kUploadPath);
+    }
+    Engine::Settings::Set("remoteSettings.url", base + PublisherServices::kRemoteSettingsPath);
+    Engine::Log::Info("Local publisher services listening at " + base + " (files in " + services->Folder().string() +
+                      ")");
+    return services;
+}
+
+}  // namespace App
