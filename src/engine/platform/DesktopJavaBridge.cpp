@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/DesktopNotifications.h"
 #include "engine/platform/DesktopPublisherSdk.h"
 
 namespace Engine {
@@ -172,6 +173,7 @@ JavaObjectPtr DesktopJavaBridge::CurrentActivity() { return activity; }
 std::shared_ptr<DesktopJavaBridge> MakeDesktopJavaBridge() {
     auto bridge = std::make_shared<DesktopJavaBridge>();
     bridge->RegisterClass(std::make_shared<DesktopPublisherSdk>());
+    bridge->RegisterClass(std::make_shared<DesktopNotificationManager>());
     return bridge;
 }
 
