@@ -346,10 +346,25 @@ TEST_F(DesktopNotifications, ADueReminderReachesTheNotificationServiceOnce) {
     for (const auto& call : after) EXPECT_NE(call.body, "cancelled text");
 }
 
-// A desktop without a session bus: the due reminder costs one info line and leaves the
-// board (it is not retried every frame); no warning, no error, the frames go on.
-TEST_F(DesktopNotifications, WithoutASessionBusOneInfoLineAndNothingElse) {
-    ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir.path() / "no-bus-here").string());
+// A desktop without a session bus, or with one where no notification service answers:
+// the due reminder costs one info line and leaves the board (it is not retried every
+// frame); no warning, no error, the frames go on.
+struct Desktop {
+    const char* name;
+    bool bus;
+    const char* line;
+};
+
+class DesktopWithoutNotifications : public DesktopNotifications, public ::testing::WithParamInterface<Desktop> {};
+
+TEST_P(DesktopWithoutNotifications, OneInfoLineAndNothingElse) {
+    std::optional<PrivateBus> bus;
+    if (GetParam().bus) {
+        bus.emplace(dir.path());
+        ASSERT_FALSE(bus->Address().empty()) << "dbus-daemon did not start";
+    }
+    ScopedEnv session("DBUS_SESSION_BUS_ADDRESS",
+                      bus ? bus->Address() : "unix:path=" + (dir.path() / "no-bus-here").string());
     std::vector<std::pair<LogLevel, std::string>> lines;
     const int listener = Log::AddListener([&lines](LogLevel level, const std::string& line) {
         lines.emplace_back(level, line);
@@ -361,9 +376,16 @@ TEST_F(DesktopNotifications, WithoutASessionBusOneInfoLineAndNothingElse) {
 
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].first, LogLevel::Info);
-    EXPECT_EQ(lines[0].second, "Desktop notification not shown: no session bus");
+    EXPECT_EQ(lines[0].second, GetParam().line);
     EXPECT_TRUE(Board().Pending().empty());
     EXPECT_EQ(Lines().size(), 1u) << "only the schedule is recorded";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, DesktopWithoutNotifications,
+    ::testing::Values(Desktop{"NoSessionBus", false, "Desktop notification not shown: no session bus"},
+                      Desktop{"NoServiceOnTheBus", true,
+                              "Desktop notification not shown: no notification service on the session bus"}),
+    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 }  // namespace
