@@ -157,11 +157,24 @@ int Run(const Options& options) {
     script.SetViewportToScreen([](Engine::Vector2 viewport) {
         return Engine::Vector2(viewport.x * Engine::Display::Width(), viewport.y * Engine::Display::Height());
     });
+    // A scripted switch is what a phone sends when the player leaves the game and comes
+    // back: focus goes before the pause, and the pause ends before focus returns.
+    script.SetAppSwitch([&scene](bool toBackground) {
+        if (toBackground) {
+            scene.BroadcastApplicationFocus(false);
+            scene.BroadcastApplicationPause(true);
+        } else {
+            scene.BroadcastApplicationPause(false);
+            scene.BroadcastApplicationFocus(true);
+        }
+    });
 
     const int frames = options.frames > 0 ? options.frames : (options.headless ? kHeadlessDefaultFrames : -1);
     Engine::SystemClock clock;
     double last = clock.Now();
     bool quit = false;
+    // A minimised window is a game in the background (paused), until it is shown again.
+    bool minimised = false;
     for (int frame = 0; !quit && (frames < 0 || frame < frames); ++frame) {
         Engine::Input::BeginFrame();
         SDL_Event event;
@@ -179,6 +192,15 @@ int Run(const Options& options) {
                 scene.BroadcastApplicationFocus(true);
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 scene.BroadcastApplicationFocus(false);
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+                minimised = true;
+                scene.BroadcastApplicationPause(true);
+            }
+            if (event.type == SDL_WINDOWEVENT && minimised &&
+                (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)) {
+                minimised = false;
+                scene.BroadcastApplicationPause(false);
+            }
         }
         // The window was destroyed from outside: the same clean end as a closed one.
         if (Engine::WindowWatch::WindowLost()) quit = true;

@@ -2,7 +2,8 @@
 // or the session ends: SDL turns SIGTERM into its quit event (the dummy video driver),
 // and a window destroyed by another program (a real X server, Xvfb, and xdotool) is
 // taken as a closed one. Either way the frame loop stops without drawing again, the quit
-// hooks run and the game exits 0 with what it stored still in the preference store.
+// hooks run and the game exits 0 with what it stored still in the preference store. A
+// window put away and brought back is a switch to the background and back.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/PlayerPrefs.h"
 #include "support/GameProcess.h"
@@ -231,6 +234,35 @@ TEST_F(OnXServer, AResizedWindowKeepsTheWholeHudOnScreen) {
         leftEdgeWhite += c.r > 250 && c.g > 250 && c.b > 250 ? 1 : 0;
     }
     EXPECT_EQ(leftEdgeWhite, 0) << "the Home button is not cut by the window's edge";
+}
+
+// The window put away (unmapped, which X reports as minimised and as focus lost) and
+// brought back: the install reminder is scheduled once for that one switch and cancelled
+// on the return, as the record of the notification plug-in in the data folder shows.
+TEST_F(OnXServer, APutAwayWindowSchedulesTheReminderOnceAndItsReturnCancelsIt) {
+    StartServer();
+    const std::string window = StartGame({"--level", "2", "--data-dir", data.path().string(), "--assets",
+                                          INKBLOOM_TEST_RESOURCE_ROOT});
+    ASSERT_FALSE(window.empty()) << "no window of the game appeared (is xdotool installed?)";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    XdoTool("windowfocus --sync " + window);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    XdoTool("windowunmap --sync " + window);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    XdoTool("windowmap --sync " + window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XdoTool("windowfocus --sync " + window);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(kill(game, SIGTERM), 0);
+    int status = 0;
+    ASSERT_TRUE(GameEnds(status, 10)) << GameLog();
+
+    std::vector<std::string> methods;
+    std::ifstream record(data.path() / "notifications.jsonl");
+    for (std::string line; std::getline(record, line);) {
+        methods.push_back(nlohmann::json::parse(line).value("method", "?"));
+    }
+    EXPECT_EQ(methods, (std::vector<std::string>{"CancelAll", "SetNotification", "CancelAll"})) << GameLog();
 }
 
 }  // namespace

@@ -114,6 +114,9 @@ void ParseEvent(const json& entry, int index, const std::string& name, std::vect
         e.type = ScriptEvent::Type::Text;
         e.text = f.String("text");
         out.push_back({e, false});
+    } else if (type == "background" || type == "foreground") {
+        e.type = type == "background" ? ScriptEvent::Type::Background : ScriptEvent::Type::Foreground;
+        out.push_back({e, false});
     } else if (type == "stroke") {
         const json& points = f.Require("points");
         if (!points.is_array() || points.empty()) f.Fail("points", "expected a non-empty list of [x, y]");
@@ -135,7 +138,8 @@ void ParseEvent(const json& entry, int index, const std::string& name, std::vect
         out.push_back({e, true});
     } else {
         f.Fail("type", "unknown type \"" + type +
-                           "\" (expected down, move, up, cancel, stroke, key, keydown, keyup or text)");
+                           "\" (expected down, move, up, cancel, stroke, key, keydown, keyup, text, background or "
+                           "foreground)");
     }
     f.Finish();
 }
@@ -226,6 +230,13 @@ void InputScript::Apply(int frameNumber) const {
             case ScriptEvent::Type::KeyDown: Input::SimulateKey(e.key, true); break;
             case ScriptEvent::Type::KeyUp: Input::SimulateKey(e.key, false); break;
             case ScriptEvent::Type::Text: Input::SimulateText(e.text); break;
+            case ScriptEvent::Type::Background:
+            case ScriptEvent::Type::Foreground:
+                if (!appSwitch)
+                    throw InputScriptError(name + ": events[" + std::to_string(e.sourceIndex) +
+                                           "]: a switch of the app needs a runner that handles it");
+                appSwitch(e.type == ScriptEvent::Type::Background);
+                break;
         }
     }
 }

@@ -1,5 +1,6 @@
 // Scripted input for headless runs (`--script FILE`): a JSON document of touches, keys
-// and text, each on a frame number, replayed into Input. The format is described in
+// and text, each on a frame number, replayed into Input, and switches of the app to the
+// background and back, handed to the runner. The format is described in
 // docs/input-script.md.
 #pragma once
 
@@ -25,7 +26,7 @@ public:
 enum class ScriptUnits { Pixels, World, Viewport };
 
 struct ScriptEvent {
-    enum class Type { Down, Move, Up, Cancel, KeyDown, KeyUp, Text };
+    enum class Type { Down, Move, Up, Cancel, KeyDown, KeyUp, Text, Background, Foreground };
     int frame = 0;
     Type type = Type::Down;
     int finger = -1;       // -1: the mouse (touch 0); otherwise a finger id
@@ -38,6 +39,8 @@ struct ScriptEvent {
 class InputScript {
 public:
     using Converter = std::function<Vector2(Vector2)>;
+    // Told of a scripted switch: true to the background, false back to the front.
+    using AppSwitch = std::function<void(bool toBackground)>;
 
     static InputScript Load(const std::filesystem::path& file);
     // `name` is used in error messages in place of a file name.
@@ -47,9 +50,12 @@ public:
     // after loading. World units need one; viewport units default to the whole screen.
     void SetWorldToScreen(Converter convert) { worldToScreen = std::move(convert); }
     void SetViewportToScreen(Converter convert) { viewportToScreen = std::move(convert); }
+    // The runner turns "background" and "foreground" events into the application hooks.
+    void SetAppSwitch(AppSwitch handler) { appSwitch = std::move(handler); }
 
     // Feeds the events of this frame into Input, after Input::BeginFrame and the real
-    // events. Throws InputScriptError when world units have no converter.
+    // events. Throws InputScriptError when world units have no converter, or a switch
+    // to the background or back has no handler.
     void Apply(int frameNumber) const;
 
     ScriptUnits Units() const { return units; }
@@ -66,6 +72,7 @@ private:
     std::vector<ScriptEvent> events;
     Converter worldToScreen;
     Converter viewportToScreen;
+    AppSwitch appSwitch;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/DesktopDeviceClasses.h"
+#include "engine/platform/DesktopNotifications.h"
 #include "engine/platform/DesktopPublisherSdk.h"
 
 namespace Engine {
@@ -175,6 +176,7 @@ std::shared_ptr<DesktopJavaBridge> MakeDesktopJavaBridge() {
     bridge->RegisterClass(std::make_shared<DesktopPublisherSdk>());
     bridge->RegisterClass(std::make_shared<DesktopBuild>());
     bridge->RegisterClass(std::make_shared<DesktopLocale>());
+    bridge->RegisterClass(std::make_shared<DesktopNotificationManager>());
     return bridge;
 }
 

@@ -119,7 +119,8 @@ private:
 };
 
 // The bridge the desktop game uses: the built-in classes plus the desktop stand-ins of
-// the platform's Java services (the publisher SDK, android.os.Build, java.util.Locale, ...).
+// the platform's Java services (the publisher SDK, android.os.Build, java.util.Locale, the
+// notification plug-in, ...).
 std::shared_ptr<DesktopJavaBridge> MakeDesktopJavaBridge();
 
 }  // namespace Engine

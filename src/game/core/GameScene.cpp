@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshQuadRenderer.h"
+#include "engine/platform/DesktopNotifications.h"
 #include "game/ads/AdsStartup.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventNameList.h"
@@ -29,6 +30,7 @@
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/MainCoffeeAni.h"
 #include "game/services/GameServerTime.h"
+#include "game/services/NotifMger.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/LoadingView.h"
 #include "game/ui/UIManager.h"
@@ -127,6 +129,12 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();
     // The network clock: asks for the time once a connection is reported.
     scene.CreateGameObject("GameServerTime")->AddComponent<GameServerTime>();
+    // The install reminder hears every switch to the background and back for the whole
+    // run; on the desktop the same object shows a reminder that falls due meanwhile.
+    Engine::GameObject* reminder = scene.CreateGameObject("NotifMger");
+    reminder->SetSurvivesSceneChange(true);
+    reminder->AddComponent<NotifMger>();
+    reminder->AddComponent<Engine::DesktopNotificationPump>();
 
     scene.CreateGameObject("GameApp")->AddComponent<GameApp>();
     camera->orthographicSize = GameApp::orthographicSize();  // as adapted to the screen

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -157,6 +158,36 @@ TEST_F(InputScriptTest, ViewportUnitsSpanTheScreenUnlessConverted) {
     EXPECT_EQ(Input::GetTouch(0).position, Vector2(5, 2.5f));
 }
 
+// Leaving and coming back are handed to the runner on their frame, in file order among
+// the frame's input, and are no input themselves; without a runner that handles them the
+// replay says which event could not be played.
+TEST_F(InputScriptTest, AppSwitchesGoToTheRunnersHandlerOnTheirFrame) {
+    InputScript script = InputScript::Parse(R"({"events": [
+        {"frame": 9, "type": "foreground"},
+        {"frame": 4, "type": "key", "key": "A"},
+        {"frame": 4, "type": "background", "comment": "home button"}
+    ]})", "switch.json");
+    ASSERT_EQ(script.Events().size(), 4u);  // the key is a press and a release
+    EXPECT_EQ(script.Events()[2].type, ScriptEvent::Type::Background);
+    EXPECT_EQ(script.Events()[3].type, ScriptEvent::Type::Foreground);
+    EXPECT_EQ(script.LastFrame(), 9);
+
+    Input::BeginFrame();
+    try {
+        script.Apply(4);
+        FAIL() << "a switch replayed without a handler";
+    } catch (const InputScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("switch.json: events[2]"), std::string::npos) << e.what();
+    }
+
+    std::vector<std::pair<int, bool>> switches;
+    int frame = 0;
+    script.SetAppSwitch([&](bool toBackground) { switches.emplace_back(frame, toBackground); });
+    Input::Reset();
+    for (frame = 0; frame <= 10; ++frame) Frame(script, frame);
+    EXPECT_EQ(switches, (std::vector<std::pair<int, bool>>{{4, true}, {9, false}}));
+}
+
 struct BadScript {
     const char* json;
     std::vector<std::string> mentions;  // all must appear in the message
@@ -202,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"({"events": [{"frame": 1, "type": "up"}]})", {"events[0]", "field \"x\"", "no earlier position"}},
         BadScript{R"({"events": [{"frame": 1, "type": "down", "x": 1, "y": 2, "z": 3}]})", {"events[0]", "unknown field \"z\""}},
         BadScript{R"({"events": [{"frame": 1, "type": "down", "finger": -2, "x": 1, "y": 2}]})", {"field \"finger\""}},
+        BadScript{R"({"events": [{"frame": 1, "type": "background", "x": 1, "y": 2}]})", {"events[0]", "unknown field \"x\""}},
+        BadScript{R"({"events": [{"frame": 1, "type": "minimise"}]})", {"events[0]", "minimise", "background or foreground"}},
         BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": []}]})", {"events[0]", "field \"points\""}},
         BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": [[1, 2], [3]]}]})", {"field \"points\"", "point 1"}},
         BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": [[1, 2]], "framesPerPoint": 0}]})",

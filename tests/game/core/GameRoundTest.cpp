@@ -17,6 +17,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/net/Network.h"
 #include "engine/net/WebRequestManager.h"
+#include "engine/platform/DesktopNotifications.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameConfigs.h"
 #include "game/core/GameScene.h"
@@ -337,6 +338,32 @@ TEST_F(GameRound, TheNetworkClockRunsOfflineFromTheDeviceTime) {
     EXPECT_LE(clock->CurTime(), start + 20) << "counted on in real seconds since";
     EXPECT_EQ(Engine::WebRequestManager::Instance().ActiveCount(), 0u);
     EXPECT_TRUE(clock->gameObject()->SurvivesSceneChange());
+}
+
+// The install reminder lives in the game scene: the first start stores the install day
+// and cancels, leaving the game schedules the reminder, coming back cancels it.
+TEST_F(GameRound, LeavingTheGameSchedulesTheReminderAndComingBackCancelsIt) {
+    Engine::DateTime::SetLocalNowOverride(Engine::DateTime::FromParts(2026, 12, 25, 9));
+    BuildGame(1);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameState::Start) && IsOpen("PlayView"); }, 3));
+    EXPECT_EQ(Engine::PlayerPrefs::GetString(PlayerPrefsTools::InstallTime), "639337536000000000");
+
+    Engine::DateTime::SetLocalNowOverride(Engine::DateTime::FromParts(2026, 12, 25, 10));
+    scene.BroadcastApplicationFocus(false);
+    scene.BroadcastApplicationPause(true);
+    StepFrames(2);
+    scene.BroadcastApplicationPause(false);
+    scene.BroadcastApplicationFocus(true);
+    StepFrames(1);
+
+    std::vector<std::string> calls;
+    std::ifstream in(Engine::DesktopNotificationManager::RecordFile());
+    for (std::string line; std::getline(in, line);) {
+        const auto record = nlohmann::json::parse(line);
+        calls.push_back(record.value("method", "?") + " " + std::to_string(record.value("delay", 0LL)));
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"CancelAll 0", "SetNotification 185400", "CancelAll 0"}));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(PlayerPrefsTools::InstallNotifiState, -1), -1);
 }
 
 // A guide level whose hint file is broken starts like any level: no hint, the finger
