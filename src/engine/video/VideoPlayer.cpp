@@ -127,7 +127,8 @@ bool VideoPlayer::Prepare() {
     }
     preparedUrl = url;
     phase = Phase::Preparing;
-    worker = std::make_unique<Worker>(url, isLooping);
+    // The worker gets the file's full path: the resource root is the main thread's.
+    worker = std::make_unique<Worker>(file->string(), isLooping);
     return true;
 }
 
@@ -202,7 +203,10 @@ void VideoPlayer::Update() {
         worker->looping = isLooping;
         worker->changed.notify_all();
         if (phase == Phase::Preparing) {
-            if (mayWait) worker->changed.wait_for(lock, kPrepareWait, [&] { return worker->opened || worker->failed; });
+            if (mayWait &&
+                !worker->changed.wait_for(lock, kPrepareWait, [&] { return worker->opened || worker->failed; })) {
+                Log::Error("VideoPlayer: the decoder gave no first frame in time");
+            }
             if (worker->failed) {
                 const std::string message = "VideoPlayer: " + worker->error;
                 lock.unlock();
@@ -288,7 +292,11 @@ void VideoPlayer::PresentDueFrame(bool mayWait) {
             }
             // The due frame is known once something later (or the end) is queued.
             if (!w.queue.empty() || w.failed || !mayWait) break;
-            if (!w.changed.wait_for(lock, kFrameWait, [&] { return !w.queue.empty() || w.failed; })) break;
+            w.changed.notify_all();  // the frames taken made room: the worker may go on
+            if (!w.changed.wait_for(lock, kFrameWait, [&] { return !w.queue.empty() || w.failed; })) {
+                Log::Error("VideoPlayer: the decoder gave no frame in time");  // stuck: a fault of ours
+                break;
+            }
         }
         w.changed.notify_all();  // there is room again
     }
