@@ -73,6 +73,7 @@ TEST_F(VideoPlayerTest, PlaysInStepWithTheGameClockAndThePicturesMove) {
 
     StepFrames(30);  // 1.5 s: the daisy's yellow heart is in the middle of the clip
     EXPECT_EQ(player->frame(), 45);
+    image->preserveAspect = true;  // the clip's own 16:9 across the screen, as a video frame shows it
     TestSupport::FrameShot shot;
     shot.Render(scene, TestSupport::ScreenshotFolder() / "video" / "sample1-daisy.png");
     Render();
