@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VideoTestSupport.h"
+#include "engine/Resources.h"
 #include "engine/Template.h"
+#include "engine/render/Display.h"
 #include "engine/render/StreamingTexture.h"
 #include "support/FrameShot.h"
 #include "support/GameProcess.h"
@@ -212,3 +217,59 @@ TEST_F(VideoPlayerTest, PlayOnAwakeFromATemplateShowsTheClipOnItsImage) {
 }
 
 }  // namespace
+
+// In a window the player never waits for its worker: it is prepared in some later frame,
+// a frame the worker has not finished yet is skipped, and the picture catches up with
+// the clock as soon as the frames are there.
+class VideoInWindowTest : public TestSupport::SceneFixture {
+protected:
+    VideoInWindowTest() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        windowOpen = Display::Init(false, 200, 300, "Inkbloom video test");
+        player = GameObject::Create("VideoFrame")->AddComponent<VideoPlayer>();
+        player->errorReceived.Add([this](VideoPlayer&, const std::string& why) { errors.push_back(why); });
+        savedRoot = Resources::Root();
+        Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
+    }
+    ~VideoInWindowTest() override {
+        Resources::SetRoot(savedRoot);
+        Display::Shutdown();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(windowOpen);
+        ASSERT_FALSE(Display::IsHeadless());
+    }
+    // Steps frames of `dt`, giving the worker a moment between them, until `done` or
+    // two seconds of waiting have passed.
+    template <class Done>
+    bool StepUntil(Done done, float dt = 0) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            StepFrames(1, dt);
+        }
+        return done();
+    }
+
+    bool windowOpen = false;
+    VideoPlayer* player = nullptr;
+    std::vector<std::string> errors;
+    std::filesystem::path savedRoot;
+};
+
+TEST_F(VideoInWindowTest, ThePictureCatchesUpWithTheClockWithoutWaiting) {
+    player->url = "Video/sample1.mp4";
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->isPlaying(); })) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(player->frame(), 0);
+    std::int64_t last = 0;
+    for (int i = 0; i < 30; ++i) {
+        StepFrames(1);
+        EXPECT_GE(player->frame(), last) << "never backwards";
+        EXPECT_LE(player->frame(), std::llround(player->time() * 30)) << "never ahead of the clock";
+        last = player->frame();
+    }
+    EXPECT_NEAR(player->time(), 0.5, 1e-3);
+    // Frames of zero length add no time: the frame due at 0.5 s shows once decoded.
+    EXPECT_TRUE(StepUntil([&] { return player->frame() == 15; })) << player->frame();
+    EXPECT_TRUE(errors.empty());
+}
