@@ -26,6 +26,9 @@ public:
     bool bestFit = false;
     int minSize = 10;
     int maxSize = 40;
+    // Font file (resource path without extension); empty: the UI font.
+    const std::string& font() const { return fontPath; }
+    void SetFont(std::string resourcePath);
 
     void Draw(UIDrawContext& context) override;
 
@@ -46,6 +49,7 @@ private:
         int wrapWidth = 0;
         float lineSpacing = 0;
         TextAnchor alignment = TextAnchor::UpperLeft;
+        std::string font;
         bool operator==(const Key&) const = default;
     };
     int FitPixelSize(float scale, const Rect& r) const;
@@ -61,6 +65,7 @@ private:
     bool fitContentChanged = true;
 
     std::string content;
+    std::string fontPath;
     std::u32string codePoints;
     bool contentChanged = true;
     Key renderedKey;
