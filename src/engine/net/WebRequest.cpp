@@ -102,6 +102,13 @@ std::shared_ptr<WebRequest> WebRequest::PostJson(std::string url, std::string js
     return request;
 }
 
+std::shared_ptr<WebRequest> WebRequest::PostRaw(std::string url, std::string body, std::string contentType) {
+    auto request = std::shared_ptr<WebRequest>(new WebRequest(Method::PostRaw, std::move(url)));
+    request->body = std::move(body);
+    request->SetHeader("Content-Type", std::move(contentType));
+    return request;
+}
+
 std::shared_ptr<WebRequest> WebRequest::Download(std::string url, std::filesystem::path file) {
     auto request = std::shared_ptr<WebRequest>(new WebRequest(Method::Download, std::move(url)));
     request->file = std::move(file);
@@ -282,6 +289,7 @@ bool WebRequest::Prepare() {
             [[fallthrough]];
         }
         case Method::PostJson:
+        case Method::PostRaw:
             if (method == Method::PostJson && !hasHeader("Content-Type"))
                 lines.emplace_back("Content-Type: application/json");
             // No "Expect: 100-continue" round trip before larger bodies.

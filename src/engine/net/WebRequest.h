@@ -1,4 +1,4 @@
-// One HTTP exchange: a GET, a form or JSON POST, or a download into a file. Requests are
+// One HTTP exchange: a GET, a form, JSON or raw POST, or a download into a file. Requests are
 // made by the factories, configured, then handed to the WebRequestManager by Send();
 // the manager drives them from the frame loop and calls OnComplete on the main thread.
 //
@@ -42,7 +42,7 @@ public:
     using Callback = std::function<void(WebRequest&)>;
     using Fields = std::vector<std::pair<std::string, std::string>>;
 
-    enum class Method { Get, PostForm, PostJson, Download };
+    enum class Method { Get, PostForm, PostJson, PostRaw, Download };
 
     // A body kept in memory stops here; downloads stream to disk and have no cap.
     static constexpr std::size_t maxTextBytes = 16u * 1024u * 1024u;
@@ -53,6 +53,9 @@ public:
     // Names and values are URL-escaped; the body is application/x-www-form-urlencoded.
     static std::shared_ptr<WebRequest> PostForm(std::string url, Fields fields);
     static std::shared_ptr<WebRequest> PostJson(std::string url, std::string jsonBody);
+    // A body the caller has already encoded, posted byte for byte with that content type
+    // (a service that wants its own form escaping rather than curl's).
+    static std::shared_ptr<WebRequest> PostRaw(std::string url, std::string body, std::string contentType);
     // Streams into "<file>.part" and renames it to file once the whole body arrived; an
     // existing file is only replaced by a complete download.
     static std::shared_ptr<WebRequest> Download(std::string url, std::filesystem::path file);

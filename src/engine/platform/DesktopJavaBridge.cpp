@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/DesktopDeviceClasses.h"
 #include "engine/platform/DesktopPublisherSdk.h"
 
 namespace Engine {
@@ -172,6 +173,8 @@ JavaObjectPtr DesktopJavaBridge::CurrentActivity() { return activity; }
 std::shared_ptr<DesktopJavaBridge> MakeDesktopJavaBridge() {
     auto bridge = std::make_shared<DesktopJavaBridge>();
     bridge->RegisterClass(std::make_shared<DesktopPublisherSdk>());
+    bridge->RegisterClass(std::make_shared<DesktopBuild>());
+    bridge->RegisterClass(std::make_shared<DesktopLocale>());
     return bridge;
 }
 

@@ -119,7 +119,7 @@ private:
 };
 
 // The bridge the desktop game uses: the built-in classes plus the desktop stand-ins of
-// the platform's Java services (the publisher SDK, ...).
+// the platform's Java services (the publisher SDK, android.os.Build, java.util.Locale, ...).
 std::shared_ptr<DesktopJavaBridge> MakeDesktopJavaBridge();
 
 }  // namespace Engine

@@ -1,4 +1,4 @@
-// The app's version code, as sent with feedback.
+// The app's version code and version name, as sent with feedback.
 #pragma once
 
 #include <string_view>
@@ -7,6 +7,7 @@ namespace Game {
 
 struct CurrentBundleVersion {
     static constexpr std::string_view version = "100059";
+    static constexpr std::string_view versionName = "1.0.59";
 };
 
 }  // namespace Game
