@@ -14,14 +14,21 @@ constexpr const char* formContentType = "application/x-www-form-urlencoded";
 constexpr std::size_t maxLoggedBytes = 200;
 
 // A text from outside made safe for one log line: no control characters (no line
-// breaks to fake further lines, no terminal escapes) and at most maxLoggedBytes, cut
-// before a UTF-8 sequence rather than inside it.
+// breaks to fake further lines, no terminal escapes, also the UTF-8 forms of U+0080 to
+// U+009F) and at most maxLoggedBytes, cut before a UTF-8 sequence rather than inside it.
 std::string LoggableText(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 32 || byte == 127) continue;
-        out += c;
+        if (byte == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
     }
     if (out.size() > maxLoggedBytes) {
         std::size_t cut = maxLoggedBytes;

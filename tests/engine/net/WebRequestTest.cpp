@@ -64,6 +64,7 @@ TEST_P(WebRequestRefusedTest, EveryKindIsRefusedBeforeAnyTransfer) {
         WebRequest::Get(url),
         WebRequest::PostForm(url, {{"a", "b"}}),
         WebRequest::PostJson(url, R"({"a":1})"),
+        WebRequest::PostRaw(url, "a=b", "text/plain"),
         WebRequest::Download(url, target),
     };
     int calls = 0;
@@ -82,9 +83,9 @@ TEST_P(WebRequestRefusedTest, EveryKindIsRefusedBeforeAnyTransfer) {
     }
     EXPECT_EQ(calls, 0) << "callbacks run from Poll, never inside Send";
     WebRequestManager::Instance().Poll();
-    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(calls, 5);
     WebRequestManager::Instance().Poll();
-    EXPECT_EQ(calls, 4) << "each callback runs once";
+    EXPECT_EQ(calls, 5) << "each callback runs once";
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_FALSE(std::filesystem::exists(PartOf(target)));
 }
@@ -411,6 +412,21 @@ TEST_F(WebRequestTest, PostJsonSendsBodyContentTypeAndHeaders) {
     EXPECT_EQ(got.body, json);
     EXPECT_EQ(got.contentType, "application/json");
     EXPECT_EQ(got.gameHeader, "inkbloom") << "a header set twice keeps the last value";
+}
+
+TEST_F(WebRequestTest, PostRawSendsTheBodyByteForByteWithItsContentType) {
+    // Already escaped by the caller's own rules: curl must not touch a byte of it.
+    const std::string body = std::string("a=%20b+c&d=%252b&raw=\xff\x01 x", 25);
+    auto request = WebRequest::PostRaw(server.Url("/json"), body, "application/x-www-form-urlencoded");
+    Run(request);
+    EXPECT_EQ(request->Result(), WebResult::Success) << request->Error();
+    Received got = server.LastReceived();
+    EXPECT_EQ(got.body, body);
+    EXPECT_EQ(got.contentType, "application/x-www-form-urlencoded");
+
+    auto smuggling = WebRequest::PostRaw(server.Url("/json"), "x", "text/plain\r\nX-Injected: yes");
+    smuggling->Send();
+    EXPECT_EQ(smuggling->Result(), WebResult::Refused) << "a content type is a header like any other";
 }
 
 TEST_F(WebRequestTest, ErrorStatusesAreProtocolErrorsWithTheServersBody) {

@@ -101,6 +101,8 @@ TEST(DesktopJavaBridge, TheDefaultBridgeKnowsThePublisherSdk) {
     EXPECT_TRUE(bridge->HasClass("com.nimbrook.library.NimBrookSDK"));
     EXPECT_TRUE(bridge->HasClass("android.os.Bundle"));
     EXPECT_TRUE(bridge->HasClass("java.util.HashMap"));
+    EXPECT_TRUE(bridge->HasClass("android.os.Build"));
+    EXPECT_TRUE(bridge->HasClass("java.util.Locale"));
 }
 
 class Receiver final : public Component, public IJavaMessageReceiver {
