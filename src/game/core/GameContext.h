@@ -40,6 +40,7 @@
 #include "game/level/LevelHooks.h"
 #include "game/liquid/DrawLineManager.h"
 #include "game/liquid/LiquidHooks.h"
+#include "game/services/RatePanelController.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
 #include "game/ui/TurntableView.h"
@@ -134,6 +135,10 @@ public:
     NimbrookSDK::State nimbrookSdk;
     // The app's activity: fetched by the first FlurryTools to start.
     Engine::JavaObjectPtr flurryActivity;
+    // The rate panel's class-wide state: RatePanelController::ShowPanel sets the showing
+    // flag and the four host callbacks, its close sequence clears the flag; the panel and
+    // its star row (StarsController::Instance) register themselves when they are made.
+    RateSystem::RatePanelController::ClassState ratePanel;
 
     // ---- The plain managers ----
 
