@@ -235,6 +235,31 @@ TextPicture TextRaster::Render(std::u32string_view text, const TextStyle& style)
     }
     if (text.empty() || picture.width <= 0 || picture.height <= 0) return picture;
 
+    // The font draws a run of glyphs a little wider than their summed advances at some
+    // sizes (a bold face's overhang, hinting): the picture takes the widest run, so the
+    // last letter of a line is never cut.
+    for (const Line& line : layout.lines) {
+        int x = layout.LineX(line), runX = x;
+        std::string run;
+        auto measure = [&] {
+            int w = 0, h = 0;
+            if (!run.empty() && TTF_SizeUTF8(font, run.c_str(), &w, &h) == 0) picture.width = std::max(picture.width, runX + w);
+            run.clear();
+        };
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            char32_t c = text[i];
+            if (c == U'\t') c = U' ';
+            if (c < 0x20) continue;
+            if (TTF_GlyphIsProvided32(font, c)) {
+                if (run.empty()) runX = x;
+                Utf8::Append(run, c);
+            } else {
+                measure();
+            }
+            x += layout.Advance(c);
+        }
+        measure();
+    }
     const int width = std::min(picture.width, MaxPictureSide);
     const int height = std::min(picture.height, MaxPictureSide);
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
