@@ -11,8 +11,9 @@
 namespace Engine {
 namespace {
 
-// Above the canvases, below a full-screen ad.
-constexpr int kOverlayOrder = 1 << 16;
+// Over everything, the test ad network's banner included: a phone's keyboard covers the
+// whole bottom of the screen.
+constexpr int kOverlayOrder = 1 << 21;
 
 const Color kBoard{0.82f, 0.84f, 0.87f, 1};
 const Color kKey{1, 1, 1, 1};
