@@ -196,7 +196,8 @@ void Canvas::Register() {
     if (registered) return;
     if (!list.overlayInstalled) {
         RenderPipeline::overlayPasses.Add([](Painter& painter) { Canvas::DrawAll(painter); });
-        ScreenKeyboard::Install();
+        RenderPipeline::overlayPasses.Add([](Painter& painter) { ScreenKeyboard::DrawOnScreen(painter); },
+                                          ScreenKeyboard::OverlayOrder);
         list.overlayInstalled = true;
     }
     registered = true;

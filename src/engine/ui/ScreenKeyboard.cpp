@@ -6,14 +6,9 @@
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/Painter.h"
-#include "engine/render/RenderPipeline.h"
 
 namespace Engine {
 namespace {
-
-// Over everything, the test ad network's banner included: a phone's keyboard covers the
-// whole bottom of the screen.
-constexpr int kOverlayOrder = 1 << 21;
 
 const Color kBoard{0.82f, 0.84f, 0.87f, 1};
 const Color kKey{1, 1, 1, 1};
@@ -29,12 +24,7 @@ void DrawKey(Painter& painter, Rect key, Color face) {
 
 }  // namespace
 
-void ScreenKeyboard::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    RenderPipeline::overlayPasses.Add([](Painter& painter) { Draw(painter, Screen::width, Screen::height); }, kOverlayOrder);
-}
+void ScreenKeyboard::DrawOnScreen(Painter& painter) { Draw(painter, Screen::width, Screen::height); }
 
 void ScreenKeyboard::Draw(Painter& painter, int screenWidth, int screenHeight) {
     if (Input::KeyboardHeight() <= 0 || screenWidth <= 0 || screenHeight <= 0) return;

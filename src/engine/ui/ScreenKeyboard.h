@@ -11,8 +11,11 @@ class Painter;
 
 class ScreenKeyboard {
 public:
-    // Installs the drawing once (the UI toolkit does this with its first canvas).
-    static void Install();
+    // Its place among the overlay passes: over everything, the test ad network's banner
+    // included, as a phone's keyboard covers the whole bottom of the screen. The UI
+    // toolkit adds DrawOnScreen there with its own pass (Canvas).
+    static constexpr int OverlayOrder = 1 << 21;
+    static void DrawOnScreen(Painter& painter);
     // Draws the keys over a screen of that size, in y-up pixels; nothing while the
     // keyboard is not shown.
     static void Draw(Painter& painter, int screenWidth, int screenHeight);
