@@ -100,19 +100,19 @@ void Text::Draw(UIDrawContext& context) {
     key.wrapWidth = wrap ? std::max(1, static_cast<int>(r.width * scale)) : 0;
     key.lineSpacing = lineSpacing;
     key.alignment = alignment;
-    key.font = fontPath;
-    if (contentChanged || !(key == renderedKey)) {
+    if (contentChanged || !(key == renderedKey) || renderedFont != fontPath) {
         TextStyle style;
         style.pixelSize = key.pixelSize;
         style.wrapWidth = key.wrapWidth;
         style.lineSpacing = key.lineSpacing;
         style.alignment = key.alignment;
-        style.font = key.font;
+        style.font = fontPath;
         picture = TextRaster::Render(codePoints, style);
         renderedKey = key;
+        renderedFont = fontPath;
         contentChanged = false;
         usedFontSize = static_cast<int>(std::lround(key.pixelSize / scale));
-        if (TTF_Font* font = Font::Get(key.font, key.pixelSize)) {
+        if (TTF_Font* font = Font::Get(fontPath, key.pixelSize)) {
             lineHeightLocal = static_cast<float>(TTF_FontHeight(font)) / scale;
         }
     }

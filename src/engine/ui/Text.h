@@ -49,7 +49,6 @@ private:
         int wrapWidth = 0;
         float lineSpacing = 0;
         TextAnchor alignment = TextAnchor::UpperLeft;
-        std::string font;
         bool operator==(const Key&) const = default;
     };
     int FitPixelSize(float scale, const Rect& r) const;
@@ -69,6 +68,7 @@ private:
     std::u32string codePoints;
     bool contentChanged = true;
     Key renderedKey;
+    std::string renderedFont;  // apart from the key, so a frame's key copies no text
     TextPicture picture;
     int usedFontSize = 0;
     float renderedScale = 1;
