@@ -11,6 +11,7 @@
 #include <SDL_touch.h>
 
 #include "engine/Screen.h"
+#include "engine/Settings.h"
 
 namespace Engine {
 namespace {
@@ -99,6 +100,7 @@ struct State {
     ButtonSet<3> mouseButtons;           // index 0 unused: the left button is touch 0
     std::string text;
     bool textInputActive = false;
+    int screenKeyboard = -1;  // the stand-in keyboard: -1 as the setting says, 0 off, 1 on
 };
 
 State& S() {
@@ -256,6 +258,7 @@ void Input::Reset() {
     s.keys.Reset();
     s.mouseButtons.Reset();
     s.text.clear();
+    s.screenKeyboard = -1;
 }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
@@ -315,7 +318,22 @@ void Input::StopTextInput() {
 
 bool Input::IsTextInputActive() { return S().textInputActive; }
 
-float Input::KeyboardHeight() { return 0; }
+void Input::SetScreenKeyboard(bool shown) { S().screenKeyboard = shown ? 1 : 0; }
+
+bool Input::ScreenKeyboardEnabled() {
+    const int forced = S().screenKeyboard;
+    return forced < 0 ? Settings::GetBool("device.screenKeyboard", false) : forced == 1;
+}
+
+float Input::KeyboardHeight() {
+    if (!S().textInputActive || !ScreenKeyboardEnabled()) return 0;
+    return static_cast<float>(ScreenHeight()) * ScreenKeyboardShare;
+}
+
+bool Input::IsOverScreenKeyboard(Vector2 position) {
+    const float height = KeyboardHeight();
+    return height > 0 && position.y < height;
+}
 
 void Input::SimulateMouse(PointerAction action, Vector2 position) {
     S().hoverPosition = position;

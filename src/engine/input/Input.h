@@ -76,8 +76,20 @@ public:
     static void StartTextInput();
     static void StopTextInput();
     static bool IsTextInputActive();
-    // Height of the on-screen keyboard in pixels; 0 on desktop.
+    // Height of the on-screen keyboard in screen pixels while text input is active; 0
+    // when no keyboard shows. The desktop has none, unless the phone's keyboard is stood
+    // in for (setting "device.screenKeyboard": true, or SetScreenKeyboard): then, while
+    // text input is active, the bottom ScreenKeyboardShare of the screen is the keyboard
+    // (drawn by the UI toolkit, ScreenKeyboard), so what lifts itself above the keys can
+    // be seen and tested.
     static float KeyboardHeight();
+    static constexpr float ScreenKeyboardShare = 0.4f;
+    // Turns the stand-in on or off regardless of the setting; Reset goes back to the setting.
+    static void SetScreenKeyboard(bool shown);
+    static bool ScreenKeyboardEnabled();
+    // Whether a point (pixels, y up) lies on the keyboard now shown: such a touch belongs
+    // to the keys, not to the UI beneath them.
+    static bool IsOverScreenKeyboard(Vector2 position);
 
     // --- synthetic input (input scripts, tests); positions in pixels, y up ---
     static void SimulateMouse(PointerAction action, Vector2 position);

@@ -3,7 +3,9 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 
 namespace Engine {
 namespace {
@@ -12,7 +14,8 @@ Button::Transition ReadTransition(FieldReader& f) {
     if (v == "ColorTint") return Button::Transition::ColorTint;
     if (v == "Scale") return Button::Transition::Scale;
     if (v == "None") return Button::Transition::None;
-    f.Fail("transition", "expected ColorTint, Scale or None");
+    if (v == "SpriteSwap") return Button::Transition::SpriteSwap;
+    f.Fail("transition", "expected ColorTint, Scale, SpriteSwap or None");
 }
 }  // namespace
 
@@ -23,6 +26,10 @@ INKBLOOM_REGISTER_COMPONENT(Button, [](Button& b, FieldReader& f) {
     b.pressedColor = f.ColorValue("pressedColor", b.pressedColor);
     b.disabledColor = f.ColorValue("disabledColor", b.disabledColor);
     b.pressedScale = f.Float("pressedScale", b.pressedScale);
+    if (f.Has("pressedSprite")) {
+        const std::string path = f.String("pressedSprite", "");
+        b.pressedSprite = path.empty() ? nullptr : Sprite::Load(path);
+    }
     f.ObjectReference("targetGraphic", [&b](GameObject* go) { b.targetGraphic = go ? go->GetComponent<Graphic>() : nullptr; });
 });
 
@@ -59,9 +66,27 @@ void Button::SetPressed(bool value) {
     ApplyLook();
 }
 
+void Button::SetPressedSprite(std::shared_ptr<Sprite> sprite) {
+    pressedSprite = std::move(sprite);
+    transition = Transition::SpriteSwap;
+    if (gameObject()) ApplyLook();
+}
+
 void Button::ApplyLook() {
     Graphic* g = Target();
     if (!g) return;
+    if (auto* image = dynamic_cast<Image*>(g)) {
+        const bool swap = transition == Transition::SpriteSwap && pressed && pressedSprite;
+        if (swap && !swapped) {
+            spriteBeforePress = image->sprite;
+            image->sprite = pressedSprite;
+            swapped = true;
+        } else if (!swap && swapped) {
+            image->sprite = std::move(spriteBeforePress);
+            spriteBeforePress.reset();
+            swapped = false;
+        }
+    }
     if (transition != Transition::ColorTint) {
         g->SetStateTint(Color::White());
         return;

@@ -1,8 +1,11 @@
 // A touchable element: runs its click listeners when pressed and released on it (see
 // EventSystem). While held it shows its pressed look, a colour tint of its target
 // graphic or a slight shrink; when not interactable (itself or a canvas group above) it
-// shows the disabled tint and ignores clicks.
+// shows the disabled tint and ignores clicks. With SpriteSwap the target image shows
+// pressedSprite while held instead.
 #pragma once
+
+#include <memory>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -13,10 +16,11 @@
 namespace Engine {
 
 class Graphic;
+class Sprite;
 
 class Button : public Component, public IPointerHandler {
 public:
-    enum class Transition { None, ColorTint, Scale };
+    enum class Transition { None, ColorTint, Scale, SpriteSwap };
 
     UIEvent<> onClick;
 
@@ -26,6 +30,10 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float pressedScale = 0.92f;
+    // The target image's picture while held (SpriteSwap).
+    std::shared_ptr<Sprite> pressedSprite;
+    // Makes `sprite` the button's only state picture: SpriteSwap with it while held.
+    void SetPressedSprite(std::shared_ptr<Sprite> sprite);
 
     bool Interactable() const { return interactable; }
     void SetInteractable(bool value);
@@ -52,6 +60,8 @@ private:
     bool interactable = true;
     bool pressed = false;
     bool scaledDown = false;
+    std::shared_ptr<Sprite> spriteBeforePress;  // SpriteSwap: the picture to put back
+    bool swapped = false;
     Vector3 scaleBeforePress{1, 1, 1};
 };
 

@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ScreenKeyboard.h"
 
 namespace Engine {
 namespace {
@@ -195,6 +196,8 @@ void Canvas::Register() {
     if (registered) return;
     if (!list.overlayInstalled) {
         RenderPipeline::overlayPasses.Add([](Painter& painter) { Canvas::DrawAll(painter); });
+        RenderPipeline::overlayPasses.Add([](Painter& painter) { ScreenKeyboard::DrawOnScreen(painter); },
+                                          ScreenKeyboard::OverlayOrder);
         list.overlayInstalled = true;
     }
     registered = true;

@@ -131,6 +131,12 @@ void EventSystem::Begin(TouchState& s, Vector2 position) {
     s.used = true;
     s.fingerId = finger;
     s.pressPosition = s.lastPosition = position;
+    if (Input::IsOverScreenKeyboard(position)) {
+        // The keys take it: nothing beneath is pressed and the field keeps its focus.
+        s.beganOverUI = s.overUI = true;
+        s.eligibleForClick = false;
+        return;
+    }
     const Graphic* hit = Raycast(position);
     s.beganOverUI = s.overUI = hit != nullptr;
     s.press = FindHandler(hit, true);

@@ -19,11 +19,16 @@ namespace {
 constexpr int MaxPixelSize = 512;
 constexpr int MaxPictureSide = 8192;
 
-struct FontState {
-    std::string path = "Fonts/DejaVuSans";
+// One font file's opened sizes.
+struct FontFile {
     std::map<int, TTF_Font*> sizes;
     bool failed = false;  // logged once until the path or the resource root changes
     std::filesystem::path failedRoot;
+};
+
+struct FontState {
+    std::string path = "Fonts/DejaVuSans";
+    std::map<std::string, FontFile, std::less<>> files;  // by resource path
     long long renders = 0;
 };
 
@@ -165,41 +170,39 @@ void Font::SetPath(std::string resourcePath) {
 
 void Font::CloseAll() {
     auto& s = State();
-    for (auto& [size, font] : s.sizes) TTF_CloseFont(font);
-    s.sizes.clear();
-    s.failed = false;
+    for (auto& [path, file] : s.files) {
+        for (auto& [size, font] : file.sizes) TTF_CloseFont(font);
+    }
+    s.files.clear();
 }
 
-TTF_Font* Font::Get(int pixelSize) {
+TTF_Font* Font::Get(int pixelSize) { return Get(std::string_view{}, pixelSize); }
+
+TTF_Font* Font::Get(std::string_view resourcePath, int pixelSize) {
     auto& s = State();
+    const std::string_view path = resourcePath.empty() ? std::string_view(s.path) : resourcePath;
+    auto found = s.files.find(path);
+    if (found == s.files.end()) found = s.files.emplace(std::string(path), FontFile{}).first;
+    FontFile& f = found->second;
     pixelSize = std::clamp(pixelSize, 1, MaxPixelSize);
-    if (auto it = s.sizes.find(pixelSize); it != s.sizes.end()) return it->second;
-    if (s.failed && s.failedRoot == Resources::Root()) return nullptr;
-    s.failed = false;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        Log::Error(std::string("Font: SDL_ttf cannot start: ") + TTF_GetError());
-        s.failed = true;
-        s.failedRoot = Resources::Root();
+    if (auto it = f.sizes.find(pixelSize); it != f.sizes.end()) return it->second;
+    if (f.failed && f.failedRoot == Resources::Root()) return nullptr;
+    f.failed = false;
+    auto fail = [&f](const std::string& line) -> TTF_Font* {
+        Log::Error(line);
+        f.failed = true;
+        f.failedRoot = Resources::Root();
         return nullptr;
-    }
-    const auto file = Resources::Find(s.path, {".ttf", ".otf"});
-    if (!file) {
-        Log::Error("Font not found: " + s.path + " under " + Resources::Root().string());
-        s.failed = true;
-        s.failedRoot = Resources::Root();
-        return nullptr;
-    }
+    };
+    if (!TTF_WasInit() && TTF_Init() != 0) return fail(std::string("Font: SDL_ttf cannot start: ") + TTF_GetError());
+    const auto file = Resources::Find(std::string(path), {".ttf", ".otf"});
+    if (!file) return fail("Font not found: " + std::string(path) + " under " + Resources::Root().string());
     TTF_Font* font = TTF_OpenFont(file->string().c_str(), pixelSize);
-    if (!font) {
-        Log::Error("Font " + file->string() + " cannot be opened: " + TTF_GetError());
-        s.failed = true;
-        s.failedRoot = Resources::Root();
-        return nullptr;
-    }
+    if (!font) return fail("Font " + file->string() + " cannot be opened: " + TTF_GetError());
     // Advances are summed per character, so runs must be drawn without kerning to match.
     TTF_SetFontKerning(font, 0);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    s.sizes.emplace(pixelSize, font);
+    f.sizes.emplace(pixelSize, font);
     return font;
 }
 
@@ -207,7 +210,7 @@ bool Font::Available() { return Get(24) != nullptr; }
 
 Vector2 TextRaster::Measure(std::u32string_view text, const TextStyle& style) {
     if (text.empty()) return {};
-    TTF_Font* font = Font::Get(style.pixelSize);
+    TTF_Font* font = Font::Get(style.font, style.pixelSize);
     if (!font) return {};
     Layout layout(font, text, style);
     layout.Run();
@@ -218,7 +221,7 @@ long long TextRaster::RenderCount() { return State().renders; }
 
 TextPicture TextRaster::Render(std::u32string_view text, const TextStyle& style) {
     TextPicture picture;
-    TTF_Font* font = Font::Get(style.pixelSize);
+    TTF_Font* font = Font::Get(style.font, style.pixelSize);
     if (!font) return picture;
     Layout layout(font, text, style);
     layout.Run();
@@ -232,6 +235,31 @@ TextPicture TextRaster::Render(std::u32string_view text, const TextStyle& style)
     }
     if (text.empty() || picture.width <= 0 || picture.height <= 0) return picture;
 
+    // The font draws a run of glyphs a little wider than their summed advances at some
+    // sizes (a bold face's overhang, hinting): the picture takes the widest run, so the
+    // last letter of a line is never cut.
+    for (const Line& line : layout.lines) {
+        int x = layout.LineX(line), runX = x;
+        std::string run;
+        auto measure = [&] {
+            int w = 0, h = 0;
+            if (!run.empty() && TTF_SizeUTF8(font, run.c_str(), &w, &h) == 0) picture.width = std::max(picture.width, runX + w);
+            run.clear();
+        };
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            char32_t c = text[i];
+            if (c == U'\t') c = U' ';
+            if (c < 0x20) continue;
+            if (TTF_GlyphIsProvided32(font, c)) {
+                if (run.empty()) runX = x;
+                Utf8::Append(run, c);
+            } else {
+                measure();
+            }
+            x += layout.Advance(c);
+        }
+        measure();
+    }
     const int width = std::min(picture.width, MaxPictureSide);
     const int height = std::min(picture.height, MaxPictureSide);
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);

@@ -35,6 +35,8 @@ public:
     // The font at a pixel size, opened on first use and kept; nullptr (logged once) when
     // the font file cannot be opened.
     static TTF_Font* Get(int pixelSize);
+    // Another font file (resource path without extension; empty: the UI font), kept the same way.
+    static TTF_Font* Get(std::string_view resourcePath, int pixelSize);
     static bool Available();
     // Closes every opened size (tests that switch resource roots).
     static void CloseAll();
@@ -45,6 +47,7 @@ struct TextStyle {
     float lineSpacing = 1;  // times the font's line distance
     int wrapWidth = 0;      // pixels; 0: no wrapping (only new lines break)
     TextAnchor alignment = TextAnchor::UpperLeft;
+    std::string font;       // resource path of the font file; empty: the UI font
 };
 
 struct TextPicture {

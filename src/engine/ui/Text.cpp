@@ -26,7 +26,14 @@ INKBLOOM_REGISTER_COMPONENT(Text, [](Text& c, FieldReader& f) {
     c.minSize = f.Int("minSize", c.minSize);
     c.maxSize = f.Int("maxSize", c.maxSize);
     c.raycastTarget = f.Bool("raycastTarget", c.raycastTarget);
+    c.SetFont(f.String("font", c.font()));
 });
+
+void Text::SetFont(std::string resourcePath) {
+    if (resourcePath == fontPath) return;
+    fontPath = std::move(resourcePath);
+    fitContentChanged = true;
+}
 
 void Text::SetText(std::string value) {
     if (value == content) return;
@@ -40,6 +47,7 @@ Vector2 Text::PreferredSize(float scale) const {
     TextStyle style;
     style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
     style.lineSpacing = lineSpacing;
+    style.font = fontPath;
     const Vector2 px = TextRaster::Measure(codePoints, style);
     return px / (scale > 0 ? scale : 1);
 }
@@ -50,6 +58,7 @@ int Text::FitPixelSize(float scale, const Rect& r) const {
     const float limitW = r.width * scale + 0.5f, limitH = r.height * scale + 0.5f;
     TextStyle style;
     style.lineSpacing = lineSpacing;
+    style.font = fontPath;
     auto fits = [&](int px) {
         style.pixelSize = px;
         style.wrapWidth = wrap ? std::max(1, static_cast<int>(r.width * scale)) : 0;
@@ -91,17 +100,19 @@ void Text::Draw(UIDrawContext& context) {
     key.wrapWidth = wrap ? std::max(1, static_cast<int>(r.width * scale)) : 0;
     key.lineSpacing = lineSpacing;
     key.alignment = alignment;
-    if (contentChanged || !(key == renderedKey)) {
+    if (contentChanged || !(key == renderedKey) || renderedFont != fontPath) {
         TextStyle style;
         style.pixelSize = key.pixelSize;
         style.wrapWidth = key.wrapWidth;
         style.lineSpacing = key.lineSpacing;
         style.alignment = key.alignment;
+        style.font = fontPath;
         picture = TextRaster::Render(codePoints, style);
         renderedKey = key;
+        renderedFont = fontPath;
         contentChanged = false;
         usedFontSize = static_cast<int>(std::lround(key.pixelSize / scale));
-        if (TTF_Font* font = Font::Get(key.pixelSize)) {
+        if (TTF_Font* font = Font::Get(fontPath, key.pixelSize)) {
             lineHeightLocal = static_cast<float>(TTF_FontHeight(font)) / scale;
         }
     }

@@ -26,6 +26,9 @@ public:
     bool bestFit = false;
     int minSize = 10;
     int maxSize = 40;
+    // Font file (resource path without extension); empty: the UI font.
+    const std::string& font() const { return fontPath; }
+    void SetFont(std::string resourcePath);
 
     void Draw(UIDrawContext& context) override;
 
@@ -61,9 +64,11 @@ private:
     bool fitContentChanged = true;
 
     std::string content;
+    std::string fontPath;
     std::u32string codePoints;
     bool contentChanged = true;
     Key renderedKey;
+    std::string renderedFont;  // apart from the key, so a frame's key copies no text
     TextPicture picture;
     int usedFontSize = 0;
     float renderedScale = 1;

@@ -41,6 +41,7 @@
 #include "game/liquid/DrawLineManager.h"
 #include "game/liquid/LiquidHooks.h"
 #include "game/promotion/Loom.h"
+#include "game/services/RatePanelController.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
 #include "game/ui/TurntableView.h"
@@ -142,6 +143,10 @@ public:
     // The folder of the promotion downloads (PromotionCache::Folder()): empty means the
     // player's cache folder; tests point it at a temporary folder.
     std::filesystem::path promotionCacheFolder;
+    // The rate panel's class-wide state: RatePanelController::ShowPanel sets the showing
+    // flag and the four host callbacks, its close sequence clears the flag; the panel and
+    // its star row (StarsController::Instance) register themselves when they are made.
+    RateSystem::RatePanelController::ClassState ratePanel;
 
     // ---- The plain managers ----
 

@@ -32,6 +32,8 @@ public:
     static constexpr std::string_view InstallNotifiState = "InstallNotifiState";
     // The local date (YYYY-MM-DD) the start menu's free wheel spin was last taken.
     static constexpr std::string_view TurntableFreeSpinDate = "Turntable_FreeSpinDate_";
+    // 1 once the score view has offered the rate panel by itself (it does so only once).
+    static constexpr std::string_view RatePanelOffered = "RatePanel_Offered_";
 
     // Keys shared with the cross-promotion side.
     static constexpr std::string_view RankingScore = "ranking_score";

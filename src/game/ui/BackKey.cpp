@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/IronSource.h"
 #include "engine/ui/Button.h"
+#include "game/services/RatePanelController.h"
 #include "game/ui/LoadMask.h"
 #include "game/ui/RewardBoxView.h"
 #include "game/ui/UIManager.h"
@@ -61,6 +62,13 @@ UIMediator* BackKey::TopView() {
 bool BackKey::Press() {
     if (FullScreenAdShowing()) return false;
     if (const LoadMask* fade = LoadMask::Instance(); fade && fade->isPlay && fade->gameObject()->ActiveSelf()) return false;
+    if (RateSystem::RatePanelController* rate = RateSystem::RatePanelController::Current()) {
+        Engine::Button* close = rate->CloseButton.Get();
+        if (!close || !close->gameObject()->ActiveInHierarchy() || !close->IsInteractable()) return false;
+        Engine::Log::Info("BackKey: Back on the rate panel");
+        close->Click();
+        return true;
+    }
     if (!UIManager::HasInstance()) return false;
     Engine::GameObject* root = UIManager::Instance()->root();
     if (!root) return false;

@@ -3,7 +3,8 @@
 // there (UIMediator::OnBack): a view closes the way its own close, home or skip button
 // does, the play view goes home to the start menu, the start menu leaves the game.
 // The reward box on top is closed with its OK button (its reward was paid before it
-// showed).
+// showed). The rate panel, above every view, is closed with its close button; while it
+// slides out Back does nothing.
 //
 // Back does nothing while a full-screen ad shows (the ad owns the key and the video's
 // outcome is still to come) or while the screen-change fade runs.

@@ -27,10 +27,13 @@
 #include "game/data/CommonTools.h"
 #include "game/data/DataModuleManager.h"
 #include "game/data/ItemTempDataModule.h"
+#include "game/data/LevelDataModule.h"
+#include "game/data/PlayerPrefsTools.h"
 #include "game/data/ShopDataModule.h"
 #include "game/ui/LoadMask.h"
 #include "game/ui/RewardBoxView.h"
 #include "game/ui/RewardViewTools.h"
+#include "game/services/RatePanelController.h"
 #include "game/ui/UIManager.h"
 
 namespace Game {
@@ -144,6 +147,10 @@ void ScoreView::OnOpen() {
     ChooseOffer();
 
     Tools::ReplayActiveTweens(ViewComponent());
+
+    if (LevelDataModule::MaxUnLockLevel() >= RateOfferLevel && !PlayerPrefsTools::HasKey(PlayerPrefsTools::RatePanelOffered)) {
+        StartCoroutine(OfferRatingLater());
+    }
 
     const PromotionHooks& promotion = Promotion();
     if (promotion.moveIn) {
@@ -351,6 +358,13 @@ void ScoreView::OnRestartClick() {
     CommonTools::PlayButtonSound();
     if (GameControl::HasInstance()) GameControl::Instance()->RestartGame();
     StartCoroutine(CloseLater());
+}
+
+// Dies with the view's closing: a player who moves on at once is not asked this time.
+Engine::Coroutine ScoreView::OfferRatingLater() {
+    co_await Engine::WaitForSeconds(RateOfferDelay);
+    if (PlayerPrefsTools::HasKey(PlayerPrefsTools::RatePanelOffered)) co_return;
+    if (RateSystem::RatePanelController::ShowPanel({}, {}, {}, {})) PlayerPrefsTools::SetData(PlayerPrefsTools::RatePanelOffered, true);
 }
 
 Engine::Coroutine ScoreView::CloseLater() {

@@ -8,6 +8,10 @@
 // opening; a pool with no positive weight offers nothing and the offer is hidden. A
 // reward is paid only for a video started from this view's own offer button while the
 // view shows that offer.
+//
+// Once the player has passed the third level, the score view asks once for a rating: a
+// moment after it opens (the crowns have been awarded by then) it shows the rate panel,
+// and stores that it did (PlayerPrefsTools::RatePanelOffered), so it never asks again.
 #pragma once
 
 #include <array>
@@ -43,6 +47,9 @@ public:
     // Seconds between the next-level / restart button and the view closing (the fade
     // is black by then).
     static constexpr float CloseDelay = 0.5f;
+    // Levels passed before the view offers the rate panel, and its wait after opening.
+    static constexpr int RateOfferLevel = 3;
+    static constexpr float RateOfferDelay = 1.5f;
 
     // The cross-promotion container and the promotion bar, when the game has them.
     struct PromotionHooks {
@@ -136,6 +143,7 @@ private:
     void OnFadeTo(std::string_view viewName);
     Engine::Coroutine CrownAnimation(int crownCount);
     Engine::Coroutine CloseLater();
+    Engine::Coroutine OfferRatingLater();
 
     bool goldMode = false;
     bool hasOffer = false;

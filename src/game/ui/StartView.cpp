@@ -24,6 +24,7 @@
 #include "game/data/LevelDataModule.h"
 #include "game/data/PlaySoundManager.h"
 #include "game/data/PlayerPrefsTools.h"
+#include "game/services/RatePanelController.h"
 #include "game/ui/LoadMask.h"
 #include "game/ui/TurntableView.h"
 #include "game/ui/UIManager.h"
@@ -59,6 +60,7 @@ void StartView::BindElement() {
     btnSound = FindComponet<Engine::Button>("btnSound");
     btnShop = FindComponet<Engine::Button>("btnShop");
     btnTurntable = FindComponet<Engine::Button>("btnTurntable");
+    btnRate = FindComponet<Engine::Button>("btnRate");
     AddGold = FindComponet<Engine::Button>("AddGold");
     lblGoldValue = FindComponet<Engine::Text>("lblGoldValue");
     lblStartLevel = FindComponet<Engine::Text>("lblStartLevel");
@@ -77,6 +79,7 @@ void StartView::BindElement() {
     SetBtnFunc(AddGold.Get(), [this] { OnShop(); });
     SetBtnFunc(btnTurntable.Get(), [this] { OnTurntable(); });
     SetBtnFunc(btnSound.Get(), [this] { OnSoundClick(); });
+    SetBtnFunc(btnRate.Get(), [this] { OnRate(); });
 
     EventDispatcher::Instance().AddListenerTrigger(EventNameList::Event_GoldChange, EventHandler::Bind(this, &StartView::OnGoldChange));
     goldListening = true;
@@ -204,6 +207,12 @@ void StartView::OnTurntable() {
         auto* wheel = dynamic_cast<TurntableView*>(UIManager::Instance()->OpenUI(AssetsMgr::TurntableView, GameConfigs::ResourcesPath_UI));
         if (wheel) wheel->OfferDailySpin();
     });
+}
+
+// The panel lies over the menu on its own canvas; the menu stays open beneath it.
+void StartView::OnRate() {
+    CommonTools::PlayButtonSound();
+    RateSystem::RatePanelController::ShowPanel({}, {}, {}, {});
 }
 
 void StartView::OnSoundClick() {

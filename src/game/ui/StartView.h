@@ -2,7 +2,8 @@
 // the selected level), the level list, the shop (also through the "+" beside the gold),
 // the lucky wheel (its free spin once a calendar day: TurntableView::OfferDailySpin)
 // and the sound switch. The sound switch is stored under "Option_Sound_"
-// and drives music and effects together.
+// and drives music and effects together. The small "Rate us" button opens the rate and
+// feedback panel (RateSystem::RatePanelController).
 //
 // The middle of the screen holds the menu pour (the cup the chosen water pours into,
 // GameControl::mainCoffeeAni): the element "MenuPour" marks that area (MenuPourArea()),
@@ -73,6 +74,7 @@ private:
     void OnLevel();
     void OnShop();
     void OnTurntable();
+    void OnRate();
     void OnGoldChange(const EventData& data);
     void ShowGold(int gold);
     void ShowMenuCup();
@@ -87,6 +89,7 @@ private:
     Engine::Ref<Engine::Button> btnSound;
     Engine::Ref<Engine::Button> btnShop;
     Engine::Ref<Engine::Button> btnTurntable;
+    Engine::Ref<Engine::Button> btnRate;
     Engine::Ref<Engine::Button> AddGold;
     Engine::Ref<Engine::Text> lblGoldValue;
     Engine::Ref<Engine::Text> lblStartLevel;

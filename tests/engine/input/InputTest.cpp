@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/Settings.h"
 #include "engine/input/Input.h"
 
 namespace {
@@ -368,6 +369,40 @@ TEST_F(InputTest, SimulatedFingersSitBesideTheMouse) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
     EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
     EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+// The phone keyboard's stand-in: off on the desktop unless the setting or the test call
+// turns it on, and then only while text input is active.
+TEST_F(InputTest, TheStandInKeyboardShowsOnlyWhenSwitchedOnAndTyping) {
+    struct Case {
+        const char* settings;
+        int forced;  // -1 leave to the setting, 0 off, 1 on
+        bool typing;
+        float height;
+    } cases[] = {
+        {"{}", -1, true, 0},
+        {R"({"device": {"screenKeyboard": true}})", -1, false, 0},
+        {R"({"device": {"screenKeyboard": true}})", -1, true, 400},
+        {R"({"device": {"screenKeyboard": true}})", 0, true, 0},
+        {"{}", 1, true, 400},
+        {"{}", 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        Engine::Settings::LoadFromText(c.settings);
+        Input::Reset();
+        if (c.forced >= 0) Input::SetScreenKeyboard(c.forced == 1);
+        if (c.typing) Input::StartTextInput();
+        EXPECT_FLOAT_EQ(Input::KeyboardHeight(), c.height) << c.settings << " forced " << c.forced << " typing " << c.typing;
+        EXPECT_EQ(Input::IsOverScreenKeyboard({10, 399}), c.height > 0);
+        EXPECT_FALSE(Input::IsOverScreenKeyboard({10, 401}));
+        Input::StopTextInput();
+    }
+    // Reset goes back to the setting.
+    Engine::Settings::LoadFromText("{}");
+    Input::SetScreenKeyboard(true);
+    Input::Reset();
+    EXPECT_FALSE(Input::ScreenKeyboardEnabled());
+    Engine::Settings::Clear();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <memory>
 #include <string>
@@ -154,6 +155,34 @@ TEST_F(UiRender, AGlyphTheFontLacksShowsABoxAndNothingBreaks) {
     label->SetText(std::string("x\xC3(\xFF\xE2\x82y", 7));
     Render();
     EXPECT_GT(label->Picture().width, 0);
+}
+
+// A text in a font of its own: the bold cut draws wider strokes and runs than the UI
+// font; the whole of its last letter is in the picture; a font that is not there is
+// said once and draws nothing.
+TEST_F(UiRender, ATextCanHaveAFontOfItsOwn) {
+    Text* regular = Label("Tell us how to make it better", {1000, 200});
+    Render();
+    const int regularWidth = regular->Picture().width;
+    regular->SetFont("Fonts/DejaVuSans-Bold");
+    Render();
+    EXPECT_EQ(regular->font(), "Fonts/DejaVuSans-Bold");
+    EXPECT_GT(regular->Picture().width, regularWidth);
+    // The font's own run is never wider than the picture (nothing of the last letter cut).
+    for (int px : {21, 33, 50}) {
+        TextStyle style;
+        style.pixelSize = px;
+        style.font = "Fonts/DejaVuSans-Bold";
+        const TextPicture picture = TextRaster::Render(U"make it better", style);
+        int w = 0, h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(Font::Get(style.font, px), "make it better", &w, &h), 0);
+        EXPECT_GE(picture.width, w) << px << " px";
+    }
+    TestSupport::ExpectErrorLines("Font not found: Fonts/NoSuchFont", 1);
+    regular->SetFont("Fonts/NoSuchFont");
+    Render();
+    Render();
+    EXPECT_EQ(regular->Picture().width, 0);
 }
 
 TEST_F(UiRender, WithoutTheFontTextIsSkippedAndSaidOnce) {

@@ -7,6 +7,8 @@
 
 #include "UiTestSupport.h"
 #include "engine/Template.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LoopListView.h"
 #include "engine/ui/Mask.h"
@@ -116,6 +118,55 @@ TEST_F(Widgets, ATapElsewhereEndsTheEditAndKeyboardHeightIsZeroOnTheDesktop) {
     Tap({360, 100});
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ended.size(), 1u);
+}
+
+// The desktop's stand-in for the phone keyboard: while the field has the focus the bottom
+// 40 % of the screen is the keyboard, the field's offset target rises above it, and
+// taps on the keys neither reach the button beneath nor end the edit.
+TEST_F(Widgets, TheStandInKeyboardRaisesTheFieldsTargetAndKeepsItsTouches) {
+    Input::SetScreenKeyboard(true);
+    Image* box = Panel("field", CanvasRect(), {0, 200}, {600, 100});
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    Image* form = Panel("form", CanvasRect(), {0, -300}, {600, 200});
+    field->keyboardOffsetTarget = form->rectTransform();
+    Image* beneath = Panel("beneath", CanvasRect(), {0, -800}, {600, 200});
+    auto* button = beneath->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    Tap({360, 640 - 533});
+    ASSERT_EQ(clicks, 1) << "no keyboard yet: the button takes the tap";
+
+    Tap({360, 640 + 133});
+    ASSERT_TRUE(field->IsFocused());
+    EXPECT_FLOAT_EQ(Input::KeyboardHeight(), 1280 * Input::ScreenKeyboardShare);
+    EXPECT_NEAR(field->KeyboardHeightInCanvas(), 768, 0.5f);
+    EXPECT_NEAR(form->rectTransform()->AnchoredPosition().y, -300 + 768, 0.5f);
+    Tap({360, 640 - 533});
+    EXPECT_EQ(clicks, 1) << "the keys took the tap";
+    EXPECT_TRUE(field->IsFocused());
+    Tap({360, 1200});
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_FLOAT_EQ(Input::KeyboardHeight(), 0);
+    EXPECT_NEAR(form->rectTransform()->AnchoredPosition().y, -300, 0.5f);
+}
+
+// A pressed picture: the target image shows it while held and its own picture after.
+TEST_F(Widgets, ASpriteSwapButtonShowsItsPressedPictureWhileHeld) {
+    Image* face = Panel("button", CanvasRect(), {0, 0}, {300, 120});
+    face->SetSprite("Texture/UI/Button");
+    const auto normal = face->sprite;
+    auto* button = face->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    button->SetPressedSprite(Sprite::Load("Texture/UI/Circle"));
+    EXPECT_EQ(button->transition, Button::Transition::SpriteSwap);
+    Press({360, 640});
+    EXPECT_EQ(face->sprite, Sprite::Load("Texture/UI/Circle"));
+    EXPECT_EQ(face->StateTint(), Color::White()) << "no tint on top of the picture";
+    Release({360, 640});
+    Idle();
+    EXPECT_EQ(face->sprite, normal);
+    EXPECT_EQ(clicks, 1);
 }
 
 // A scroll view of 600 x 600 units whose content is 1800 tall.

@@ -42,6 +42,7 @@ TEST(PlayerPrefsToolsKeys, KeyTextsAreExact) {
         {PlayerPrefsTools::InstallTime, "InstallTime"},
         {PlayerPrefsTools::InstallNotifiState, "InstallNotifiState"},
         {PlayerPrefsTools::TurntableFreeSpinDate, "Turntable_FreeSpinDate_"},
+        {PlayerPrefsTools::RatePanelOffered, "RatePanel_Offered_"},
         {PlayerPrefsTools::RankingScore, "ranking_score"},
         {PlayerPrefsTools::PlayerPrefsKeyOfCoin, "PlayerPrefsKeyOfCoin"},
         {PlayerPrefsTools::AppId, "appid"},

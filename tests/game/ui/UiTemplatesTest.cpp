@@ -36,7 +36,7 @@ protected:
 
 TEST_F(UiTemplates, EveryShippedUiTemplateValidates) {
     for (const char* path : {"Prefabs/UI/SampleView", "Prefabs/UI/UIItem/SampleCell", "Prefabs/UI/Canvas_Loading",
-                             "Prefabs/UI/Panel_StartMenu"}) {
+                             "Prefabs/UI/Panel_StartMenu", "RateCanvas"}) {
         SCOPED_TRACE(path);
         TestSupport::LogCatcher log;
         auto t = Template::Load(path);
