@@ -3,13 +3,16 @@
 // answered by them, and their folder sits in the user data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/Network.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -109,3 +112,64 @@ TEST(LocalServices, WhenTheyCannotStartTheGameWarnsOnceAndPlaysOffline) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the rate panel's buttons sit on the default 720 x 1280 screen, in viewport units
+// (y up): the start menu's "Rate us", the like page's "Not really", the form's text box
+// and its Send button.
+constexpr const char* kFeedbackScript = R"({"units": "viewport", "events": [
+ {"frame": 150, "type": "down", "x": 0.864, "y": 0.8945}, {"frame": 152, "type": "up"},
+ {"frame": 200, "type": "down", "x": 0.653, "y": 0.418}, {"frame": 202, "type": "up"},
+ {"frame": 280, "type": "down", "x": 0.5, "y": 0.515}, {"frame": 282, "type": "up"},
+ {"frame": 290, "type": "text", "text": "More lava levels, please & thanks!"},
+ {"frame": 300, "type": "down", "x": 0.5, "y": 0.324}, {"frame": 302, "type": "up"}
+]})";
+
+std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+}  // namespace
+
+// What a player sees online on a desktop: the start menu's "Rate us", a dislike and a
+// note sent from the form arrive at the local services, answered, and the network clock
+// starts from their time answer (when this machine reports a network at all).
+TEST(LocalServices, AFeedbackSentFromTheRatePanelArrivesAndTheClockStartsFromTheirTime) {
+    TempDir temp("inkbloom-local-services");
+    const auto data = temp.path() / "data";
+    const auto script = temp.path() / "feedback.json";
+    std::ofstream(script) << kFeedbackScript;
+    const RunResult run = RunGame("--headless --no-render --frames 420 --services local --data-dir " + Quoted(data) +
+                                  " --script " + Quoted(script));
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("[info] 反馈成功"), std::string::npos) << run.output;
+
+    const auto uploads = data / "local-services" / "uploads";
+    ASSERT_TRUE(std::filesystem::exists(uploads / "upload-000001.json")) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(uploads / "upload-000002.json")) << "one Send, one upload";
+    nlohmann::json upload;
+    std::ifstream(uploads / "upload-000001.json") >> upload;
+    std::vector<std::string> names;
+    for (const auto& field : upload["fields"]) names.push_back(field["name"].get<std::string>());
+    EXPECT_EQ(names, (std::vector<std::string>{"feedback_id", "contact_way", "content", "common_code", "request_time"}));
+    EXPECT_EQ(upload["fields"][2]["value"], "More lava levels, please & thanks!\n用户评价星级:0");
+    EXPECT_NE(upload["body"].get<std::string>().find("content=More%20lava%20levels%2c%20please%20%26%20thanks%21%0a"),
+              std::string::npos);
+
+    std::vector<std::string> requests;
+    for (const auto& line : ReadLines(data / "local-services" / "requests.jsonl")) {
+        requests.push_back(line["method"].get<std::string>() + " " + line["path"].get<std::string>() + " " +
+                           std::to_string(line["status"].get<int>()));
+    }
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "POST /help_upload/v1 200"), requests.end());
+    const bool online = Engine::Network::Reachability() != Engine::NetworkReachability::NotReachable;
+    EXPECT_EQ(std::find(requests.begin(), requests.end(), "GET /time 200") != requests.end(), online);
+    if (online) {
+        // The clock's start is the time service's answer: today, as the server wrote it.
+        EXPECT_NE(run.output.find("[info] GameServerTime: the clock runs from "), std::string::npos) << run.output;
+    }
+}

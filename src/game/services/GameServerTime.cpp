@@ -1,6 +1,7 @@
 #include "game/services/GameServerTime.h"
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/net/Network.h"
 
@@ -32,6 +33,8 @@ void GameServerTime::TimeCallback(const NetTime::TimePar& tp) {
     curTime = tp.dt.Ticks() / Engine::DateTime::TicksPerSecond;
     realtimeSinceStartup = Engine::Time::realtimeSinceStartup;
     isStartTimer = true;
+    // One line per run: where the clock started is what a player's support report needs.
+    Engine::Log::Info("GameServerTime: the clock runs from " + tp.dt.ToIsoText());
 }
 
 void GameServerTime::Update() {
