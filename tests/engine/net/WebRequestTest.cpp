@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -172,7 +171,7 @@ TEST_F(WebRequestBasicsTest, ConnectionRefusedIsAConnectionError) {
 // the program gets the package's own compile flags and library (PkgConfig cpp-httplib).
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
 
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 
 namespace {
 
@@ -197,31 +196,20 @@ struct Received {
     std::multimap<std::string, std::string> params;
 };
 
-class LoopbackServer {
+class EchoServer {
 public:
-    LoopbackServer() {
-        // A client that hangs up mid-body must not kill the test program.
-        std::signal(SIGPIPE, SIG_IGN);
-        // One exchange per connection keeps shutdown quick.
-        server.set_keep_alive_max_count(1);
+    EchoServer() {
         AddRoutes();
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        server.Start();
     }
 
-    ~LoopbackServer() {
+    ~EchoServer() {
         stopping = true;
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
     }
 
-    bool Running() const { return port > 0 && server.is_running(); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    bool Running() const { return server.Running(); }
+    std::string Url(const std::string& path) const { return server.Url(path); }
 
     Received LastReceived() {
         std::lock_guard lock(mutex);
@@ -323,9 +311,7 @@ private:
         });
     }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
+    TestSupport::LoopbackServer server;
     std::atomic<bool> stopping{false};
     std::mutex mutex;
     Received received;
@@ -342,7 +328,7 @@ protected:
         ASSERT_TRUE(request->IsDone());
     }
 
-    LoopbackServer server;
+    EchoServer server;
     TempDir dir{"inkbloom-net"};
 };
 

@@ -4,11 +4,10 @@
 // nothing while someone listens, and never crashes.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <random>
 #include <string>
@@ -41,34 +40,23 @@ void Write(const std::filesystem::path& file, const std::vector<char>& bytes) {
 class CountingServer {
 public:
     CountingServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server.set_keep_alive_max_count(1);
         const auto clip = ReadAll(Clip("sample1"));
         const std::string body(clip.begin(), clip.end());
         server.Get(R"(/.*)", [this, body](const httplib::Request&, httplib::Response& res) {
             ++requests;
             res.set_content(body, "video/mp4");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        server.Start();
     }
     ~CountingServer() {
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
     }
-    bool Running() const { return port > 0 && server.is_running(); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    bool Running() const { return server.Running(); }
+    std::string Url(const std::string& path) const { return server.Url(path); }
     std::atomic<int> requests{0};
 
 private:
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
+    TestSupport::LoopbackServer server;
 };
 
 class VideoFailureTest : public VideoFixture {

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +25,7 @@
 #include "support/SceneFixture.h"
 
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 #endif
 
 namespace {
@@ -137,8 +136,6 @@ TEST_F(RemoteSettingsTest, StartUpStepCreatesTheFetcherOneFrameAfterTheAppStarts
 class SettingsServer {
 public:
     SettingsServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server.set_keep_alive_max_count(1);
         auto serve = [this](const char* path, int status, std::string body) {
             server.Get(path, [this, status, body](const httplib::Request&, httplib::Response& res) {
                 ++hits;
@@ -152,27 +149,18 @@ public:
         serve("/malformed", 200, R"({"GameLevelPoints":[4,8)");
         serve("/mistyped", 200, R"({"GameLevelPoints":"4,8"})");
         serve("/server-error", 500, R"({"GameLevelPoints":[1],"GameTimesInteral":[1,2]})");
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        server.Start();
     }
     ~SettingsServer() {
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
     }
-    bool Running() const { return port > 0 && server.is_running(); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    bool Running() const { return server.Running(); }
+    std::string Url(const std::string& path) const { return server.Url(path); }
 
     std::atomic<int> hits{0};
 
 private:
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
+    TestSupport::LoopbackServer server;
 };
 
 struct FetchCase {

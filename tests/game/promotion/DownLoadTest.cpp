@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -30,7 +29,7 @@
 #include "support/TempDir.h"
 
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 #endif
 
 namespace {
@@ -131,25 +130,16 @@ namespace {
 class FileServer {
 public:
     FileServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server.set_keep_alive_max_count(1);
         AddRoutes();
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        server.Start();
     }
     ~FileServer() {
         stopping = true;
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
     }
 
-    bool Running() const { return port > 0 && server.is_running(); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    bool Running() const { return server.Running(); }
+    std::string Url(const std::string& path) const { return server.Url(path); }
 
     void Serve(const std::string& name, std::string content) {
         std::lock_guard lock(mutex);
@@ -226,9 +216,7 @@ private:
         });
     }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
+    TestSupport::LoopbackServer server;
     std::atomic<bool> stopping{false};
     std::mutex mutex;
     std::map<std::string, std::string> files;

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <csignal>
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,7 +25,7 @@
 #include "FeedbackTestSupport.h"
 
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 #endif
 
 namespace {
@@ -180,8 +179,6 @@ public:
     };
 
     FeedbackServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server.set_keep_alive_max_count(1);
         auto serve = [this](const std::string& path, int status, std::string body) {
             server.Post(path, [this, status, body](const httplib::Request& req, httplib::Response& res) {
                 {
@@ -205,21 +202,14 @@ public:
         serve("/down-ok/help_upload/v1", 500, R"({"log_id":"","error_code":"0","error_msg":""})");
         serve("/html/help_upload/v1", 200, "<html>not json</html>");
         serve("/bare500/help_upload/v1", 500, "");
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        server.Start();
     }
     ~FeedbackServer() {
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
     }
-    bool Running() const { return port > 0 && server.is_running(); }
+    bool Running() const { return server.Running(); }
     std::string Url(const std::string& prefix = "") const {
-        return "http://127.0.0.1:" + std::to_string(port) + prefix + "/help_upload/v1";
+        return server.Url(prefix + "/help_upload/v1");
     }
     Received Last() {
         std::lock_guard lock(mutex);
@@ -227,9 +217,7 @@ public:
     }
 
 private:
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
+    TestSupport::LoopbackServer server;
     std::mutex mutex;
     Received received;
 };

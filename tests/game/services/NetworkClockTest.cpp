@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -31,7 +30,7 @@
 #include "support/SceneFixture.h"
 
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 #endif
 
 namespace {
@@ -231,8 +230,6 @@ TEST_F(ServerClockTest, WaitingClockDoesNotAdvance) {
 class TimeServer {
 public:
     TimeServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server.set_keep_alive_max_count(1);
         server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             Answer answer;
             {
@@ -254,18 +251,11 @@ public:
             res.set_content(answer.body, "text/plain");
         });
         Serve("/hold", 200, "Fri, 25 Dec 2026 08:30:00 GMT");
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        server.Start();
     }
     ~TimeServer() {
         stopping = true;
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
     }
 
     void Serve(const std::string& path, int status, std::string body, int delayMs = 0) {
@@ -282,8 +272,8 @@ public:
         for (const auto& [path, count] : hits) total += count;
         return total;
     }
-    bool Running() const { return port > 0 && server.is_running(); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    bool Running() const { return server.Running(); }
+    std::string Url(const std::string& path) const { return server.Url(path); }
 
 private:
     struct Answer {
@@ -297,9 +287,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
+    TestSupport::LoopbackServer server;
     std::atomic<bool> stopping{false};
     std::mutex mutex;
     std::map<std::string, Answer> answers;

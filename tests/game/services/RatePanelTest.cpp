@@ -3,10 +3,9 @@
 // loopback feedback service, and when the class-wide showing flag clears.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 
 #include <chrono>
-#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -297,8 +296,6 @@ TEST_F(RatePanel, ImageLoadDressesThePanelInItsOwnArtAndKeepsTheTemplatesForMiss
 class FeedbackService {
 public:
     FeedbackService() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server.set_keep_alive_max_count(1);
         auto serve = [this](const std::string& path, std::string body) {
             server.Post(path, [this, body](const httplib::Request& req, httplib::Response& res) {
                 {
@@ -310,21 +307,14 @@ public:
         };
         serve("/help_upload/v1", R"({"log_id":"7","error_code":"0","error_msg":""})");
         serve("/html/help_upload/v1", "<html>busy</html>");
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        server.Start();
     }
     ~FeedbackService() {
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
     }
-    bool Running() const { return port > 0 && server.is_running(); }
+    bool Running() const { return server.Running(); }
     std::string Url(const std::string& prefix = "") const {
-        return "http://127.0.0.1:" + std::to_string(port) + prefix + "/help_upload/v1";
+        return server.Url(prefix + "/help_upload/v1");
     }
     std::vector<std::string> Bodies() {
         std::lock_guard lock(mutex);
@@ -332,9 +322,7 @@ public:
     }
 
 private:
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
+    TestSupport::LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> bodies;
 };
