@@ -41,6 +41,8 @@
 #include "game/liquid/DrawLineManager.h"
 #include "game/liquid/LiquidHooks.h"
 #include "game/promotion/Loom.h"
+#include "game/promotion/VideoPromotionController.h"
+#include "game/promotion/VideoResourceManager.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
 #include "game/ui/TurntableView.h"
@@ -95,7 +97,8 @@ public:
     // Replaces the system browser (UrlOpener::SetHook): nobody in the game; tests.
     UrlOpener::Hook urlOpenerHook;
     // Views -> cross-promotion (StartView::Promotion(), ScoreView::Promotion(),
-    // TurntableView::Promotion()): nobody yet; without them the views show no promotion.
+    // TurntableView::Promotion()): without them the views show no promotion.
+    // startViewPromotion's startVideo and stopVideo: InstallVideoPromotionStartup.
     StartView::PromotionHooks startViewPromotion;
     ScoreView::PromotionHooks scoreViewPromotion;
     TurntableView::PromotionHooks turntableViewPromotion;
@@ -142,6 +145,12 @@ public:
     // The folder of the promotion downloads (PromotionCache::Folder()): empty means the
     // player's cache folder; tests point it at a temporary folder.
     std::filesystem::path promotionCacheFolder;
+    // The promotion videos' list and cache (VideoResourceManager): built by its Init and
+    // GetVideo; its background deletions are joined when the context goes.
+    VideoResourceManager::State videoResources;
+    // VideoPromotionController's class-wide counters (openings left, video index, frame
+    // style rotation): written by the controller.
+    VideoPromotionController::Counters videoPromotion;
 
     // ---- The plain managers ----
 
