@@ -67,6 +67,8 @@ class ClipServer {
 public:
     ClipServer() {
         std::signal(SIGPIPE, SIG_IGN);
+        // One request per connection: a kept-alive client would hold up the server's stop.
+        server.set_keep_alive_max_count(1);
         server.Get(R"(/v/([A-Za-z0-9_.]+))", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             requests.push_back(req.path);
