@@ -62,6 +62,8 @@ void VideoResourceManager::Init() {
         Engine::Log::Warning("VideoResourceManager: the video cache folder cannot be created: " + ec.message());
     }
     state.videoDataMap.Clear();
+    // The background deletions report through the main-thread dispatcher.
+    Loom::Init();
     GetVideo();
     state._isInit = true;
 }

@@ -159,7 +159,9 @@ TEST_P(VideoPromotionShots, TheStartMenuPlaysThePromotionVideoInItsFrame) {
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->Name(), "FrameSky");
     const Rect frame = Bounds(video->gameObject());
-    const Rect rim{frame.x, frame.y + frame.height - picture.height * 0.05f, frame.width, picture.height * 0.05f};
+    // The middle of the top edge: clear of the rounded corners and the play tag.
+    const Rect rim{frame.x + frame.width * 0.25f, frame.y + frame.height - picture.height * 0.05f, frame.width * 0.5f,
+                   picture.height * 0.05f};
     EXPECT_GT(shot.Share(rim, Rim), 0.3) << "the frame's rim above the video";
     Engine::GameObject* title = style->transform()->Find("Title")->gameObject();
     EXPECT_EQ(title->GetComponent<Engine::Text>()->text(), "Daisy drift");
