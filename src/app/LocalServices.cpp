@@ -1,5 +1,6 @@
 #include "app/LocalServices.h"
 
+#include "app/PromotionVideoServices.h"
 #include "engine/DataPaths.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -11,6 +12,7 @@ std::unique_ptr<Services::PublisherServices> StartLocalServices(const Options& o
     const bool asked = options.localServices.value_or(Engine::Settings::GetBool("services.local", false));
     if (!asked) return nullptr;
     auto services = std::make_unique<Services::PublisherServices>();
+    const PromotionVideoServices promotionVideos(*services);
     const std::string base = services->Start(Engine::DataPaths::UserDataDir() / kLocalServicesFolder);
     if (base.empty()) {
         Engine::Log::Warning("Local publisher services could not start (" + services->LastError() +
@@ -23,6 +25,7 @@ std::unique_ptr<Services::PublisherServices> StartLocalServices(const Options& o
         Engine::Settings::Set(key, base + PublisherServices::kUploadPath);
     }
     Engine::Settings::Set("remoteSettings.url", base + PublisherServices::kRemoteSettingsPath);
+    promotionVideos.Publish(base);
     Engine::Log::Info("Local publisher services listening at " + base + " (files in " + services->Folder().string() +
                       ")");
     return services;

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/DataPaths.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Settings.h"
+#include "game/promotion/Utils.h"
 #include "services/PublisherServices.h"
 #include "support/TempDir.h"
 
@@ -133,6 +136,75 @@ TEST_F(LocalServicesTest, IfTheyCannotStartOneWarningAndTheAddressesStayAsTheyWe
     EXPECT_EQ(lines[0].first, Engine::LogLevel::Warning);
     EXPECT_NE(lines[0].second.find("could not start"), std::string::npos) << lines[0].second;
     EXPECT_NE(lines[0].second.find("the game plays offline"), std::string::npos) << lines[0].second;
+}
+
+// The promotion videos: the game's own clips served with their list, the list placed where
+// the desktop publisher SDK reads cloud files, and the video switch set unless it has a value.
+class LocalPromotionVideosTest : public LocalServicesTest {
+protected:
+    void SetUp() override {
+        LocalServicesTest::SetUp();
+        savedRoot = Engine::Resources::Root();
+        Engine::Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
+    }
+    void TearDown() override {
+        Engine::Resources::SetRoot(savedRoot);
+        LocalServicesTest::TearDown();
+    }
+    std::unique_ptr<PublisherServices> Start() {
+        App::Options options;
+        options.localServices = true;
+        return App::StartLocalServices(options);
+    }
+    static std::string Read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path savedRoot;
+};
+
+TEST_F(LocalPromotionVideosTest, TheListPointsAtOurOwnClipsOnTheServerWithTheirMd5) {
+    const auto services = Start();
+    ASSERT_NE(services, nullptr);
+    const std::string placed = Read(dir.path() / "cloud" / "gamevideo.json");
+    const auto list = nlohmann::json::parse(placed);
+    ASSERT_TRUE(list.is_array());
+    ASSERT_EQ(list.size(), 2u) << "sample1 and sample2";
+    httplib::Client client(services->BaseUrl());
+    const auto served = client.Get("/cloud/files/gamevideo.json");
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->body, placed) << "the server answers the placed list";
+    for (const auto& entry : list) {
+        EXPECT_EQ(entry["pkg_url"], "market://details?id=com.inkbloom.puzzle") << "our own game";
+        EXPECT_EQ(entry["package_name"], "com.inkbloom.puzzle");
+        const std::string url = entry["video_url"];
+        ASSERT_EQ(url.rfind(services->BaseUrl() + "/promotion/videos/", 0), 0u) << url;
+        const auto video = client.Get(url.substr(services->BaseUrl().size()));
+        ASSERT_TRUE(video) << url;
+        EXPECT_EQ(video->status, 200);
+        EXPECT_EQ(video->get_header_value("Content-Type"), "video/mp4");
+        std::ofstream(dir.path() / "got.mp4", std::ios::binary | std::ios::trunc) << video->body;
+        EXPECT_EQ(Game::Utils::CalculateMd5Hash(dir.path() / "got.mp4"), entry["md5"]) << url;
+    }
+    const auto other = client.Get("/promotion/videos/settings.json");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 404) << "only the clips are served";
+    EXPECT_EQ(nlohmann::json::parse(Read(dir.path() / "cloud.json")), (nlohmann::json{{"9p3Lag", 1}}));
+}
+
+TEST_F(LocalPromotionVideosTest, CloudAttributesAlreadyThereAreKept) {
+    std::ofstream(dir.path() / "cloud.json") << R"({"9p3Lag": 4, "uPz2s8k": 1})";
+    {
+        const auto services = Start();
+        ASSERT_NE(services, nullptr);
+    }
+    EXPECT_EQ(nlohmann::json::parse(Read(dir.path() / "cloud.json")), (nlohmann::json{{"9p3Lag", 4}, {"uPz2s8k", 1}}));
+    std::ofstream(dir.path() / "cloud.json", std::ios::trunc) << R"({"uPz2s8k": 1})";
+    {
+        const auto services = Start();
+        ASSERT_NE(services, nullptr);
+    }
+    EXPECT_EQ(nlohmann::json::parse(Read(dir.path() / "cloud.json")), (nlohmann::json{{"9p3Lag", 1}, {"uPz2s8k", 1}}));
 }
 
 }  // namespace

@@ -41,6 +41,8 @@
 #include "game/liquid/DrawLineManager.h"
 #include "game/liquid/LiquidHooks.h"
 #include "game/promotion/Loom.h"
+#include "game/promotion/VideoPromotionController.h"
+#include "game/promotion/VideoResourceManager.h"
 #include "game/services/RatePanelController.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
@@ -96,7 +98,8 @@ public:
     // Replaces the system browser (UrlOpener::SetHook): nobody in the game; tests.
     UrlOpener::Hook urlOpenerHook;
     // Views -> cross-promotion (StartView::Promotion(), ScoreView::Promotion(),
-    // TurntableView::Promotion()): nobody yet; without them the views show no promotion.
+    // TurntableView::Promotion()): without them the views show no promotion.
+    // startViewPromotion's startVideo and stopVideo: InstallVideoPromotionStartup.
     StartView::PromotionHooks startViewPromotion;
     ScoreView::PromotionHooks scoreViewPromotion;
     TurntableView::PromotionHooks turntableViewPromotion;
@@ -147,6 +150,12 @@ public:
     // flag and the four host callbacks, its close sequence clears the flag; the panel and
     // its star row (StarsController::Instance) register themselves when they are made.
     RateSystem::RatePanelController::ClassState ratePanel;
+    // The promotion videos' list and cache (VideoResourceManager): built by its Init and
+    // GetVideo; its background deletions are joined when the context goes.
+    VideoResourceManager::State videoResources;
+    // VideoPromotionController's class-wide counters (openings left, video index, frame
+    // style rotation): written by the controller.
+    VideoPromotionController::Counters videoPromotion;
 
     // ---- The plain managers ----
 

@@ -29,6 +29,7 @@
 #include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/MainCoffeeAni.h"
+#include "game/promotion/VideoPromotionStartup.h"
 #include "game/services/GameServerTime.h"
 #include "game/services/NotifMger.h"
 #include "game/ui/BackKey.h"
@@ -116,6 +117,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     InstallViewStartup();
     InstallAdsStartup();
     InstallFlowStartup();
+    InstallVideoPromotionStartup();
 
     Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
     cameraObject->SetTag("MainCamera");

@@ -37,4 +37,9 @@ std::string Utils::CalculateMd5Hash(const std::filesystem::path& filePath) {
     return text;
 }
 
+bool Utils::FileExists(const std::filesystem::path& path, const std::string& md5) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) && CalculateMd5Hash(path) == md5;
+}
+
 }  // namespace Game
