@@ -29,6 +29,7 @@
 #include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/MainCoffeeAni.h"
+#include "game/promotion/PromotionBarStartup.h"
 #include "game/services/GameServerTime.h"
 #include "game/services/NotifMger.h"
 #include "game/ui/BackKey.h"
@@ -116,6 +117,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     InstallViewStartup();
     InstallAdsStartup();
     InstallFlowStartup();
+    InstallPromotionBarStartup();
 
     Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
     cameraObject->SetTag("MainCamera");
@@ -123,7 +125,9 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     camera->backgroundColor = Engine::Color(0.96f, 0.93f, 0.87f, 1.0f);  // warm paper
 
     // The canvas comes before GameApp: its view step finds it and scales it for the screen.
-    UIManager::CreateRootCanvas(scene);
+    Engine::GameObject* canvas = UIManager::CreateRootCanvas(scene);
+    // The promotion bar waits hidden on the canvas for the score view.
+    if (canvas) CreatePromotionPanel(*canvas);
     scene.CreateGameObject("BackKey")->AddComponent<BackKey>();
     CreateAdsObjects(scene);
     scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();

@@ -119,6 +119,7 @@ void ScoreView::OnRegister() {
 
 void ScoreView::OnUnRegister() {
     UIMediator::OnUnRegister();
+    if (const auto& hide = Promotion().hideAdBar) hide();
     EventDispatcher::Instance().RemoveListenerTrigger(EventNameList::OnViewVideo,
                                                       EventHandler::Bind(this, &ScoreView::OnViewVideo));
 }
