@@ -185,13 +185,11 @@ protected:
         return list;
     }
 
-    // The game's views and the bar on the root canvas, with the hooks installed. The
-    // score view shows the bar only beside the cross-promotion container; that
-    // container is not part of these tests, so a container that does nothing stands in.
+    // The game's views and the bar on the root canvas, with the hooks installed (and no
+    // cross-promotion container: the bar does without it).
     Game::PromotionPanelManager* MakeBar() {
         Build();
         Game::InstallPromotionBarStartup();
-        Game::ScoreView::Promotion().moveIn = [](float, float, std::function<void()>) {};
         Engine::GameObject* panel = Game::CreatePromotionPanel(*canvas);
         return panel ? panel->GetComponent<Game::PromotionPanelManager>() : nullptr;
     }
