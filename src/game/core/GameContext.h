@@ -95,7 +95,8 @@ public:
     // Replaces the system browser (UrlOpener::SetHook): nobody in the game; tests.
     UrlOpener::Hook urlOpenerHook;
     // Views -> cross-promotion (StartView::Promotion(), ScoreView::Promotion(),
-    // TurntableView::Promotion()): nobody yet; without them the views show no promotion.
+    // TurntableView::Promotion()); without them the views show no promotion. The score
+    // view's showAdBar and hideAdBar and the wheel's: InstallPromotionBarStartup.
     StartView::PromotionHooks startViewPromotion;
     ScoreView::PromotionHooks scoreViewPromotion;
     TurntableView::PromotionHooks turntableViewPromotion;

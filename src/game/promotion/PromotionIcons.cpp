@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <nettle/md5.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -66,6 +68,25 @@ std::shared_ptr<Engine::Sprite> PromotionIcons::ReadPicture(const std::filesyste
     if (ec || size == 0 || size > MaxFileBytes) {
         Engine::Log::Warning("PromotionIcons: an icon file is missing, empty or too big; its tile stays hidden");
         return nullptr;
+    }
+    // A PNG says its size up front: a small file that would unpack into a huge picture
+    // is refused before any pixel is decoded.
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::array<unsigned char, 24> head{};
+        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        static constexpr std::array<unsigned char, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (in.gcount() == static_cast<std::streamsize>(head.size()) &&
+            std::equal(signature.begin(), signature.end(), head.begin())) {
+            auto word = [&head](std::size_t at) {
+                return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+                       (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+            };
+            if (word(16) > MaxPictureSide || word(20) > MaxPictureSide) {
+                Engine::Log::Warning("PromotionIcons: an icon picture is larger than an icon; its tile stays hidden");
+                return nullptr;
+            }
+        }
     }
     SDL_Surface* surface = IMG_Load(file.string().c_str());
     if (!surface) {
