@@ -3,7 +3,9 @@
 #include "app/PromotionVideoServices.h"
 #include "engine/DataPaths.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Settings.h"
+#include "services/PromotionRoutes.h"
 #include "services/PublisherServices.h"
 
 namespace App {
@@ -13,6 +15,7 @@ std::unique_ptr<Services::PublisherServices> StartLocalServices(const Options& o
     if (!asked) return nullptr;
     auto services = std::make_unique<Services::PublisherServices>();
     const PromotionVideoServices promotionVideos(*services);
+    Services::AddPromotionRoutes(*services, Engine::Resources::Root() / "Promotion" / "Samples");
     const std::string base = services->Start(Engine::DataPaths::UserDataDir() / kLocalServicesFolder);
     if (base.empty()) {
         Engine::Log::Warning("Local publisher services could not start (" + services->LastError() +
@@ -26,6 +29,7 @@ std::unique_ptr<Services::PublisherServices> StartLocalServices(const Options& o
     }
     Engine::Settings::Set("remoteSettings.url", base + PublisherServices::kRemoteSettingsPath);
     promotionVideos.Publish(base);
+    Engine::Settings::Set("promotion.host", base);
     Engine::Log::Info("Local publisher services listening at " + base + " (files in " + services->Folder().string() +
                       ")");
     return services;

@@ -98,8 +98,9 @@ public:
     // Replaces the system browser (UrlOpener::SetHook): nobody in the game; tests.
     UrlOpener::Hook urlOpenerHook;
     // Views -> cross-promotion (StartView::Promotion(), ScoreView::Promotion(),
-    // TurntableView::Promotion()): without them the views show no promotion.
-    // startViewPromotion's startVideo and stopVideo: InstallVideoPromotionStartup.
+    // TurntableView::Promotion()); without them the views show no promotion.
+    // startViewPromotion's startVideo and stopVideo: InstallVideoPromotionStartup. The score
+    // view's showAdBar and hideAdBar and the wheel's: InstallPromotionBarStartup.
     StartView::PromotionHooks startViewPromotion;
     ScoreView::PromotionHooks scoreViewPromotion;
     TurntableView::PromotionHooks turntableViewPromotion;

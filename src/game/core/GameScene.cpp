@@ -29,6 +29,7 @@
 #include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/MainCoffeeAni.h"
+#include "game/promotion/PromotionBarStartup.h"
 #include "game/promotion/VideoPromotionStartup.h"
 #include "game/services/GameServerTime.h"
 #include "game/services/NotifMger.h"
@@ -118,6 +119,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     InstallAdsStartup();
     InstallFlowStartup();
     InstallVideoPromotionStartup();
+    InstallPromotionBarStartup();
 
     Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
     cameraObject->SetTag("MainCamera");
@@ -125,7 +127,9 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     camera->backgroundColor = Engine::Color(0.96f, 0.93f, 0.87f, 1.0f);  // warm paper
 
     // The canvas comes before GameApp: its view step finds it and scales it for the screen.
-    UIManager::CreateRootCanvas(scene);
+    Engine::GameObject* canvas = UIManager::CreateRootCanvas(scene);
+    // The promotion bar waits hidden on the canvas for the score view.
+    if (canvas) CreatePromotionPanel(*canvas);
     scene.CreateGameObject("BackKey")->AddComponent<BackKey>();
     CreateAdsObjects(scene);
     scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();

@@ -122,6 +122,7 @@ void ScoreView::OnRegister() {
 
 void ScoreView::OnUnRegister() {
     UIMediator::OnUnRegister();
+    if (const auto& hide = Promotion().hideAdBar) hide();
     EventDispatcher::Instance().RemoveListenerTrigger(EventNameList::OnViewVideo,
                                                       EventHandler::Bind(this, &ScoreView::OnViewVideo));
 }
@@ -155,8 +156,9 @@ void ScoreView::OnOpen() {
     const PromotionHooks& promotion = Promotion();
     if (promotion.moveIn) {
         promotion.moveIn(-1, -1, [] { GameManager::Instance().DoConsume(ItemType::Gold, 0, false); });
-        if (promotion.showAdBar) promotion.showAdBar();
     }
+    // The bar has a hook of its own: it shows with or without the container beside it.
+    if (promotion.showAdBar) promotion.showAdBar();
 }
 
 bool ScoreView::BuildRewardPool() {

@@ -56,6 +56,8 @@ public:
         // x, y and the action that makes the wallet announce the stored gold again.
         std::function<void(float x, float y, std::function<void()> coinUpdate)> moveIn;
         std::function<void()> showAdBar;
+        // The bar goes when the view closes.
+        std::function<void()> hideAdBar;
     };
     static PromotionHooks& Promotion();
 
