@@ -40,6 +40,7 @@
 #include "game/level/LevelHooks.h"
 #include "game/liquid/DrawLineManager.h"
 #include "game/liquid/LiquidHooks.h"
+#include "game/promotion/GameCenterState.h"
 #include "game/promotion/Loom.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
@@ -76,7 +77,7 @@ public:
     LiquidHooks liquidHooks;
     // Data modules -> flow controller, analytics, promotion. addStarNum and
     // clearPromptLine: GameControl::Awake (removed in its OnDestroy). flurryLogEvent:
-    // InstallFlowStartup. updateRankingScore: nobody yet (the promotion side).
+    // InstallFlowStartup. updateRankingScore: InstallPromotionStartup.
     DataModuleHooks dataModuleHooks;
     // Flow controller -> result views (GameControl::ResultViewHooks()):
     // InstallResultViewStartup.
@@ -95,7 +96,8 @@ public:
     // Replaces the system browser (UrlOpener::SetHook): nobody in the game; tests.
     UrlOpener::Hook urlOpenerHook;
     // Views -> cross-promotion (StartView::Promotion(), ScoreView::Promotion(),
-    // TurntableView::Promotion()): nobody yet; without them the views show no promotion.
+    // TurntableView::Promotion()): the start and score views' moveIn/moveOut:
+    // InstallPromotionStartup; the rest nobody yet. Without them the views show no promotion.
     StartView::PromotionHooks startViewPromotion;
     ScoreView::PromotionHooks scoreViewPromotion;
     TurntableView::PromotionHooks turntableViewPromotion;
@@ -142,6 +144,11 @@ public:
     // The folder of the promotion downloads (PromotionCache::Folder()): empty means the
     // player's cache folder; tests point it at a temporary folder.
     std::filesystem::path promotionCacheFolder;
+    // The promotion entry's class-wide values (container and entry instances, IsShowing,
+    // BoxInterval, the logo's status and bubble settings, the system timers' scale):
+    // written by GameCenterContainer, GameCenterEntry, LogoButtonController and
+    // TreasureBoxController; tests shorten the timers.
+    GameCenterState gameCenter;
 
     // ---- The plain managers ----
 

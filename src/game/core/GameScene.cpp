@@ -29,6 +29,7 @@
 #include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/MainCoffeeAni.h"
+#include "game/promotion/PromotionStartup.h"
 #include "game/services/GameServerTime.h"
 #include "game/services/NotifMger.h"
 #include "game/ui/BackKey.h"
@@ -116,6 +117,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     InstallViewStartup();
     InstallAdsStartup();
     InstallFlowStartup();
+    InstallPromotionStartup();
 
     Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
     cameraObject->SetTag("MainCamera");
@@ -126,6 +128,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     UIManager::CreateRootCanvas(scene);
     scene.CreateGameObject("BackKey")->AddComponent<BackKey>();
     CreateAdsObjects(scene);
+    CreatePromotionObjects(scene);
     scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();
     // The network clock: asks for the time once a connection is reported.
     scene.CreateGameObject("GameServerTime")->AddComponent<GameServerTime>();

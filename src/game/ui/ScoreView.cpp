@@ -152,6 +152,11 @@ void ScoreView::OnOpen() {
     }
 }
 
+void ScoreView::OnClose() {
+    UIMediator::OnClose();
+    if (const PromotionHooks& promotion = Promotion(); promotion.moveOut) promotion.moveOut();
+}
+
 bool ScoreView::BuildRewardPool() {
     poolList.clear();
     const auto items = DataModuleManager::Instance().GetDataModule<ItemTempDataModule>();

@@ -49,6 +49,8 @@ public:
         // x, y and the action that makes the wallet announce the stored gold again.
         std::function<void(float x, float y, std::function<void()> coinUpdate)> moveIn;
         std::function<void()> showAdBar;
+        // The container leaves with the view, so its buttons never sit over a level.
+        std::function<void()> moveOut;
     };
     static PromotionHooks& Promotion();
 
@@ -120,6 +122,7 @@ public:
     void OnRegister() override;
     void OnUnRegister() override;
     void OnOpen() override;
+    void OnClose() override;
     // Back: like the home button, but not while the offer's video is asked and unpaid.
     Engine::Button* BackButton() const override { return btnHome.Get(); }
     bool OnBack() override;
