@@ -31,7 +31,7 @@ bool GameCenterActivity::OnJavaMessage(std::string_view method, const std::strin
 bool GameCenterActivity::EnsurePanel() {
     if (panel) return true;
     const auto tpl = ResourceManager::Load<Engine::Template>(GameCenterPanel::TemplatePath);
-    Engine::GameObject* canvas = UIManager::HasInstance() ? UIManager::Instance()->root() : nullptr;
+    Engine::GameObject* canvas = UIManager::Instance()->root();
     Engine::GameObject* go = tpl && canvas ? tpl->Instantiate(canvas->transform()) : nullptr;
     GameCenterPanel* made = go ? go->GetComponent<GameCenterPanel>() : nullptr;
     if (!made) {

@@ -150,7 +150,7 @@ void LogoButtonController::RunBubble() {
     if (before != 1 || State().inviteBubbleStayTime <= 0) return;
     leftInterval = State().inviteBubbleInterval + 1;
     SetStatus("Tips");
-    StartCoroutine(BubbleRoutine());
+    if (gameObject()->ActiveInHierarchy()) StartCoroutine(BubbleRoutine());
 }
 
 Engine::Coroutine LogoButtonController::BubbleRoutine() {

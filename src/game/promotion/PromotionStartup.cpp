@@ -41,7 +41,7 @@ Engine::GameObject* CreatePromotionObjects(Engine::Scene& scene) {
     activity->AddComponent<GameCenterActivity>();
 
     const auto tpl = ResourceManager::Load<Engine::Template>(GameCenterContainer::TemplatePath);
-    Engine::GameObject* canvas = UIManager::HasInstance() ? UIManager::Instance()->root() : nullptr;
+    Engine::GameObject* canvas = UIManager::Instance()->root();
     Engine::GameObject* container = tpl && canvas ? tpl->Instantiate(canvas->transform()) : nullptr;
     if (!container) {
         Engine::Log::Error(std::string("Game: no promotion entry (") + GameCenterContainer::TemplatePath +
