@@ -3,6 +3,8 @@
 #include "engine/DataPaths.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "engine/Resources.h"
+#include "services/PromotionRoutes.h"
 #include "services/PublisherServices.h"
 
 namespace App {
@@ -11,6 +13,7 @@ std::unique_ptr<Services::PublisherServices> StartLocalServices(const Options& o
     const bool asked = options.localServices.value_or(Engine::Settings::GetBool("services.local", false));
     if (!asked) return nullptr;
     auto services = std::make_unique<Services::PublisherServices>();
+    Services::AddPromotionEntryRoutes(*services, Engine::Resources::Root() / "Texture" / "Promotion");
     const std::string base = services->Start(Engine::DataPaths::UserDataDir() / kLocalServicesFolder);
     if (base.empty()) {
         Engine::Log::Warning("Local publisher services could not start (" + services->LastError() +
@@ -23,6 +26,8 @@ std::unique_ptr<Services::PublisherServices> StartLocalServices(const Options& o
         Engine::Settings::Set(key, base + PublisherServices::kUploadPath);
     }
     Engine::Settings::Set("remoteSettings.url", base + PublisherServices::kRemoteSettingsPath);
+    // The publisher SDK's remote configuration comes from the server too (see DesktopPublisherSdk).
+    Engine::Settings::Set("publisher.cloudUrl", base + Services::kCloudAttributesPath);
     Engine::Log::Info("Local publisher services listening at " + base + " (files in " + services->Folder().string() +
                       ")");
     return services;

@@ -17,7 +17,8 @@ namespace App {
 constexpr const char* kLocalServicesFolder = "local-services";
 
 // Starts the server when asked and sets "time.url", "feedback.productionUrl",
-// "feedback.preReleaseUrl", "feedback.testUrl" and "remoteSettings.url" to its routes.
+// "feedback.preReleaseUrl", "feedback.testUrl", "remoteSettings.url" and
+// "publisher.cloudUrl" (the promotion entry's cloud attributes) to its routes.
 // Not asked: nothing (empty result). Asked but it cannot start: one warning, the
 // settings stay as they are and the game plays offline (empty result). The server
 // stops when the result goes away.
