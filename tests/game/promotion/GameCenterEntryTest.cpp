@@ -118,6 +118,7 @@ TEST_F(ShowDelay, ALaterShowWaitsOnASystemTimerAndPostsToTheMainThread) {
     // Ten seconds of 20 ms each: long enough to see the buttons still hidden first.
     Game::GameContext::Current().gameCenter.timerMillisecondsPerSecond = 20;
     SetCloud(Shown({{"dPkleB6", 10}}));
+    const auto started = std::chrono::steady_clock::now();
     GameCenterContainer* container = MakeContainer();
     ASSERT_TRUE(container);
     container->MoveIn([] {}, -1, -1);
@@ -125,9 +126,8 @@ TEST_F(ShowDelay, ALaterShowWaitsOnASystemTimerAndPostsToTheMainThread) {
     EXPECT_FALSE(Buttons()->ActiveSelf());
     EXPECT_FALSE(Logo()->ActiveSelf());
 
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(RunUntil([&] { return Buttons()->ActiveSelf(); }, 5));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150)) << "not before its time";
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(190)) << "not before its time";
     EXPECT_TRUE(Logo()->ActiveSelf()) << "the panel is showing, so the logo shows too";
     EXPECT_FALSE(GameCenterEntry::Instance()->HasShowTimer()) << "the timer is done with";
 }
