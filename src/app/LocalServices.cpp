@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
+#include "services/PromotionEntryRoutes.h"
 #include "services/PromotionRoutes.h"
 #include "services/PublisherServices.h"
 
@@ -16,6 +17,7 @@ std::unique_ptr<Services::PublisherServices> StartLocalServices(const Options& o
     auto services = std::make_unique<Services::PublisherServices>();
     const PromotionVideoServices promotionVideos(*services);
     Services::AddPromotionRoutes(*services, Engine::Resources::Root() / "Promotion" / "Samples");
+    Services::AddPromotionEntryRoutes(*services, Engine::Resources::Root() / "Texture" / "Promotion");
     const std::string base = services->Start(Engine::DataPaths::UserDataDir() / kLocalServicesFolder);
     if (base.empty()) {
         Engine::Log::Warning("Local publisher services could not start (" + services->LastError() +
@@ -30,6 +32,8 @@ std::unique_ptr<Services::PublisherServices> StartLocalServices(const Options& o
     Engine::Settings::Set("remoteSettings.url", base + PublisherServices::kRemoteSettingsPath);
     promotionVideos.Publish(base);
     Engine::Settings::Set("promotion.host", base);
+    // The publisher SDK's remote configuration comes from the server too (see DesktopPublisherSdk).
+    Engine::Settings::Set("publisher.cloudUrl", base + Services::kCloudAttributesPath);
     Engine::Log::Info("Local publisher services listening at " + base + " (files in " + services->Folder().string() +
                       ")");
     return services;

@@ -17,8 +17,9 @@ namespace App {
 constexpr const char* kLocalServicesFolder = "local-services";
 
 // Starts the server when asked and sets "time.url", "feedback.productionUrl",
-// "feedback.preReleaseUrl", "feedback.testUrl" and "remoteSettings.url" to its routes,
-// and "promotion.host" to the server (the promotion bar's sample games).
+// "feedback.preReleaseUrl", "feedback.testUrl", "remoteSettings.url" and
+// "publisher.cloudUrl" (the promotion entry's cloud attributes) to its routes, and
+// "promotion.host" to the server (the promotion bar's sample games).
 // Not asked: nothing (empty result). Asked but it cannot start: one warning, the
 // settings stay as they are and the game plays offline (empty result). The server
 // stops when the result goes away.

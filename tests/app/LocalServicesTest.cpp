@@ -17,6 +17,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
+#include "engine/platform/DesktopJavaBridge.h"
+#include "engine/platform/DesktopPublisherSdk.h"
 #include "game/promotion/Utils.h"
 #include "services/PublisherServices.h"
 #include "support/TempDir.h"
@@ -32,6 +34,7 @@ const std::vector<std::pair<std::string, std::string>> kAddresses = {
     {"feedback.preReleaseUrl", "/help_upload/v1"},
     {"feedback.testUrl", "/help_upload/v1"},
     {"remoteSettings.url", "/remote-settings.json"},
+    {"publisher.cloudUrl", "/cloud/attributes.json"},
 };
 
 class LocalServicesTest : public ::testing::Test {
@@ -205,6 +208,42 @@ TEST_F(LocalPromotionVideosTest, CloudAttributesAlreadyThereAreKept) {
         ASSERT_NE(services, nullptr);
     }
     EXPECT_EQ(nlohmann::json::parse(Read(dir.path() / "cloud.json")), (nlohmann::json{{"9p3Lag", 1}, {"uPz2s8k", 1}}));
+}
+
+TEST_F(LocalServicesTest, ThePromotionEntrysCloudAttributesAndPicturesComeFromThem) {
+    const auto savedRoot = Engine::Resources::Root();
+    Engine::Resources::SetRoot(INKBLOOM_TEST_RESOURCE_ROOT);
+    App::Options options;
+    options.localServices = true;
+    const auto services = App::StartLocalServices(options);
+    ASSERT_NE(services, nullptr);
+
+    // The desktop publisher SDK answers from the served attributes; the player's own file wins.
+    auto bridge = Engine::MakeDesktopJavaBridge();
+    const auto attribute = [&bridge](const char* key) {
+        return *bridge->CallStatic(Engine::DesktopPublisherSdk::Class, "getCloudAttributeValue", Engine::JavaType::String,
+                                   {Engine::JavaValue::String(key), Engine::JavaValue::String("none")})
+                    .AsString();
+    };
+    EXPECT_EQ(attribute("uPz2s8k"), "1") << "the entry is switched on";
+    EXPECT_EQ(attribute("dPkleB6"), "0");
+    EXPECT_EQ(attribute("waYg8KD"), "none") << "not served: the caller's default";
+    std::ofstream(Engine::DesktopPublisherSdk::CloudAttributesFile()) << R"({"dPkleB6": 30})";
+    EXPECT_EQ(attribute("dPkleB6"), "30");
+
+    httplib::Client client(services->BaseUrl());
+    for (const char* key : {"gPAlzUn", "FP16gxm", "nPBH917"}) {
+        const std::string url = attribute(key);
+        ASSERT_EQ(url.rfind(services->BaseUrl() + "/promotion/pictures/", 0), 0u) << key;
+        const auto answer = client.Get(url.substr(services->BaseUrl().size()));
+        ASSERT_TRUE(answer) << key;
+        EXPECT_EQ(answer->status, 200) << key;
+        EXPECT_EQ(answer->body.substr(1, 3), "PNG") << key;
+    }
+    const auto missing = client.Get("/promotion/pictures/../settings.json");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    Engine::Resources::SetRoot(savedRoot);
 }
 
 }  // namespace

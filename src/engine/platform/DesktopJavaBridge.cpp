@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/DesktopDeviceClasses.h"
+#include "engine/platform/DesktopGameCenter.h"
 #include "engine/platform/DesktopNotifications.h"
 #include "engine/platform/DesktopPublisherSdk.h"
 
@@ -177,6 +178,7 @@ std::shared_ptr<DesktopJavaBridge> MakeDesktopJavaBridge() {
     bridge->RegisterClass(std::make_shared<DesktopBuild>());
     bridge->RegisterClass(std::make_shared<DesktopLocale>());
     bridge->RegisterClass(std::make_shared<DesktopNotificationManager>());
+    bridge->RegisterClass(std::make_shared<DesktopGameCenter>());
     return bridge;
 }
 

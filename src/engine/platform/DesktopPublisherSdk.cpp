@@ -1,6 +1,7 @@
 #include "engine/platform/DesktopPublisherSdk.h"
 
 #include <chrono>
+#include <curl/curl.h>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -91,6 +92,56 @@ nlohmann::json ReadCloudAttributes() {
     return parsed;
 }
 
+// The remote half of the cloud attributes: the object at "publisher.cloudUrl" (the
+// local publisher services set it), as the real SDK keeps what its configuration
+// service sent. Fetched once; anything but a small, shallow JSON object over http or
+// https counts as no attributes (one warning, the answer itself is never logged).
+constexpr std::size_t MaxCloudDocumentBytes = 256 * 1024;
+constexpr int MaxCloudDocumentDepth = 8;
+
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* target) {
+    auto& body = *static_cast<std::string*>(target);
+    if (body.size() + size * count > MaxCloudDocumentBytes) return 0;  // stops the transfer
+    body.append(data, size * count);
+    return size * count;
+}
+
+nlohmann::json FetchCloudAttributes(const std::string& url) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return nlohmann::json::object();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 3L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK || status != 200) {
+        Log::Warning("Cloud attributes could not be fetched; the defaults apply");
+        return nlohmann::json::object();
+    }
+    bool tooDeep = false;
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(body, [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > MaxCloudDocumentDepth) tooDeep = true;
+            return !tooDeep;
+        });
+    } catch (const nlohmann::json::exception&) {
+        parsed = nullptr;
+    }
+    if (tooDeep || !parsed.is_object()) {
+        Log::Warning("Cloud attributes from the service are not a JSON object; the defaults apply");
+        return nlohmann::json::object();
+    }
+    return parsed;
+}
+
 // A plain file name ("gamevideo.json"): no folders, no way out of the cloud folder.
 bool IsPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -106,6 +157,15 @@ std::mutex& AppendMutex() {
 }  // namespace
 
 std::filesystem::path DesktopPublisherSdk::AnalyticsFile() { return DataPaths::UserDataDir() / "analytics.jsonl"; }
+const nlohmann::json& DesktopPublisherSdk::RemoteCloudAttributes() {
+    const std::string url = Settings::GetString("publisher.cloudUrl");
+    if (url != remoteCloudUrl) {
+        remoteCloudUrl = url;
+        remoteCloud = url.empty() ? nlohmann::json::object() : FetchCloudAttributes(url);
+    }
+    return remoteCloud;
+}
+
 std::filesystem::path DesktopPublisherSdk::CloudAttributesFile() { return DataPaths::UserDataDir() / "cloud.json"; }
 std::filesystem::path DesktopPublisherSdk::CloudFolder() { return DataPaths::UserDataDir() / "cloud"; }
 
@@ -234,9 +294,12 @@ DesktopPublisherSdk::DesktopPublisherSdk() {
                                  }
                                  return JavaValue::String(stored);
                              }});
-    staticMethods.push_back({"getCloudAttributeValue", {S, S}, JavaType::String, [](const JavaArgs& args) {
+    staticMethods.push_back({"getCloudAttributeValue", {S, S}, JavaType::String, [this](const JavaArgs& args) {
                                  const std::string* key = args[0].AsString();
-                                 const nlohmann::json document = ReadCloudAttributes();
+                                 nlohmann::json document = RemoteCloudAttributes();
+                                 // The local file wins: a developer's overrides stay possible.
+                                 const nlohmann::json local = ReadCloudAttributes();
+                                 for (const auto& [name, value] : local.items()) document[name] = value;
                                  auto it = key ? document.find(*key) : document.end();
                                  if (it == document.end() || it->is_null()) return args[1];
                                  return JavaValue::String(it->is_string() ? it->get<std::string>() : it->dump());

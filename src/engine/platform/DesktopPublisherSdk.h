@@ -8,7 +8,10 @@
 //   plus whatever was put in a Bundle or HashMap argument. The file is opened,
 //   appended, flushed and closed per line, so a crash loses nothing already logged.
 // - cloud attributes come from <user data>/cloud.json (an object: key -> value; an
-//   absent or null key answers the caller's default), cloud files from
+//   absent or null key answers the caller's default), over the object the setting
+//   "publisher.cloudUrl" names (fetched once per address, at the first query; the local
+//   publisher services set it), so the local file can override a served value; cloud
+//   files from
 //   <user data>/cloud/<name> (a missing file, or a name that is not a plain file name,
 //   answers "").
 // - isEurope is the setting "publisher.isEurope" (false when absent); the channel id
@@ -55,8 +58,12 @@ private:
     // A log method: `eventArgument` names the argument that is the event's name (-1: none).
     void AddLog(const char* method, std::initializer_list<Parameter> parameters, int eventArgument = -1);
     void Append(const nlohmann::json& line);
+    // The served attributes for the current "publisher.cloudUrl" (empty without one).
+    const nlohmann::json& RemoteCloudAttributes();
 
     std::string name = Class;
+    std::string remoteCloudUrl;
+    nlohmann::json remoteCloud = nlohmann::json::object();
 };
 
 }  // namespace Engine

@@ -40,6 +40,7 @@
 #include "game/level/LevelHooks.h"
 #include "game/liquid/DrawLineManager.h"
 #include "game/liquid/LiquidHooks.h"
+#include "game/promotion/GameCenterState.h"
 #include "game/promotion/Loom.h"
 #include "game/promotion/VideoPromotionController.h"
 #include "game/promotion/VideoResourceManager.h"
@@ -79,7 +80,7 @@ public:
     LiquidHooks liquidHooks;
     // Data modules -> flow controller, analytics, promotion. addStarNum and
     // clearPromptLine: GameControl::Awake (removed in its OnDestroy). flurryLogEvent:
-    // InstallFlowStartup. updateRankingScore: nobody yet (the promotion side).
+    // InstallFlowStartup. updateRankingScore: InstallPromotionStartup.
     DataModuleHooks dataModuleHooks;
     // Flow controller -> result views (GameControl::ResultViewHooks()):
     // InstallResultViewStartup.
@@ -98,9 +99,10 @@ public:
     // Replaces the system browser (UrlOpener::SetHook): nobody in the game; tests.
     UrlOpener::Hook urlOpenerHook;
     // Views -> cross-promotion (StartView::Promotion(), ScoreView::Promotion(),
-    // TurntableView::Promotion()); without them the views show no promotion.
-    // startViewPromotion's startVideo and stopVideo: InstallVideoPromotionStartup. The score
-    // view's showAdBar and hideAdBar and the wheel's: InstallPromotionBarStartup.
+    // TurntableView::Promotion()); without them the views show no promotion. The start and
+    // score views' moveIn/moveOut: InstallPromotionStartup; startViewPromotion's startVideo
+    // and stopVideo: InstallVideoPromotionStartup; the score view's showAdBar and hideAdBar
+    // and the wheel's: InstallPromotionBarStartup.
     StartView::PromotionHooks startViewPromotion;
     ScoreView::PromotionHooks scoreViewPromotion;
     TurntableView::PromotionHooks turntableViewPromotion;
@@ -157,6 +159,11 @@ public:
     // VideoPromotionController's class-wide counters (openings left, video index, frame
     // style rotation): written by the controller.
     VideoPromotionController::Counters videoPromotion;
+    // The promotion entry's class-wide values (container and entry instances, IsShowing,
+    // BoxInterval, the logo's status and bubble settings, the system timers' scale):
+    // written by GameCenterContainer, GameCenterEntry, LogoButtonController and
+    // TreasureBoxController; tests shorten the timers.
+    GameCenterState gameCenter;
 
     // ---- The plain managers ----
 

@@ -30,6 +30,7 @@
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/MainCoffeeAni.h"
 #include "game/promotion/PromotionBarStartup.h"
+#include "game/promotion/PromotionStartup.h"
 #include "game/promotion/VideoPromotionStartup.h"
 #include "game/services/GameServerTime.h"
 #include "game/services/NotifMger.h"
@@ -118,6 +119,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     InstallViewStartup();
     InstallAdsStartup();
     InstallFlowStartup();
+    InstallPromotionStartup();
     InstallVideoPromotionStartup();
     InstallPromotionBarStartup();
 
@@ -132,6 +134,7 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     if (canvas) CreatePromotionPanel(*canvas);
     scene.CreateGameObject("BackKey")->AddComponent<BackKey>();
     CreateAdsObjects(scene);
+    CreatePromotionObjects(scene);
     scene.CreateGameObject("PlaySoundManager")->AddComponent<PlaySoundManager>();
     // The network clock: asks for the time once a connection is reported.
     scene.CreateGameObject("GameServerTime")->AddComponent<GameServerTime>();

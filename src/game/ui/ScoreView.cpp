@@ -161,6 +161,11 @@ void ScoreView::OnOpen() {
     if (promotion.showAdBar) promotion.showAdBar();
 }
 
+void ScoreView::OnClose() {
+    UIMediator::OnClose();
+    if (const PromotionHooks& promotion = Promotion(); promotion.moveOut) promotion.moveOut();
+}
+
 bool ScoreView::BuildRewardPool() {
     poolList.clear();
     const auto items = DataModuleManager::Instance().GetDataModule<ItemTempDataModule>();

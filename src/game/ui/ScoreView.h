@@ -58,6 +58,8 @@ public:
         std::function<void()> showAdBar;
         // The bar goes when the view closes.
         std::function<void()> hideAdBar;
+        // The container leaves with the view, so its buttons never sit over a level.
+        std::function<void()> moveOut;
     };
     static PromotionHooks& Promotion();
 
@@ -129,6 +131,7 @@ public:
     void OnRegister() override;
     void OnUnRegister() override;
     void OnOpen() override;
+    void OnClose() override;
     // Back: like the home button, but not while the offer's video is asked and unpaid.
     Engine::Button* BackButton() const override { return btnHome.Get(); }
     bool OnBack() override;

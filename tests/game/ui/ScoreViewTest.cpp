@@ -543,6 +543,19 @@ TEST_F(ScoreViewTest, OpeningMovesThePromotionInWithACoinUpdateThenShowsTheBar) 
     EXPECT_EQ(view->lblGoldValue->text(), "777");
 }
 
+TEST_F(ScoreViewTest, ClosingMovesThePromotionOutSoItsButtonsNeverSitOverALevel) {
+    Build(true);
+    Levels()->SetNowSelectLevel(1);
+    const auto calls = std::make_shared<std::vector<std::string>>();
+    ScoreView::Promotion().moveIn = [calls](float, float, std::function<void()>) { calls->push_back("moveIn"); };
+    ScoreView::Promotion().moveOut = [calls] { calls->push_back("moveOut"); };
+    ScoreView* view = OpenScore();
+    view->btnNextLevel->Click();
+    StepSeconds(0.6f);
+    ASSERT_FALSE(view->IsOpened);
+    EXPECT_EQ(*calls, (std::vector<std::string>{"moveIn", "moveOut"}));
+}
+
 // --- navigation ---
 
 TEST_F(ScoreViewTest, NextLevelMovesOnAndClosesHalfASecondLater) {
