@@ -116,10 +116,10 @@ TEST(LocalServices, WhenTheyCannotStartTheGameWarnsOnceAndPlaysOffline) {
 namespace {
 
 // Where the rate panel's buttons sit on the default 720 x 1280 screen, in viewport units
-// (y up): the start menu's "Rate us", the like page's "Not really", the form's text box
+// (y up): the start menu's "Rate us" (top left, under the gold), the like page's "Not really", the form's text box
 // and its Send button.
 constexpr const char* kFeedbackScript = R"({"units": "viewport", "events": [
- {"frame": 150, "type": "down", "x": 0.864, "y": 0.8945}, {"frame": 152, "type": "up"},
+ {"frame": 150, "type": "down", "x": 0.135, "y": 0.8945}, {"frame": 152, "type": "up"},
  {"frame": 200, "type": "down", "x": 0.653, "y": 0.418}, {"frame": 202, "type": "up"},
  {"frame": 280, "type": "down", "x": 0.5, "y": 0.515}, {"frame": 282, "type": "up"},
  {"frame": 290, "type": "text", "text": "More lava levels, please & thanks!"},

@@ -14,6 +14,7 @@
 #include "engine/platform/JavaBridge.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameContext.h"
 #include "game/data/PlayerPrefsTools.h"
@@ -97,6 +98,17 @@ TEST_P(GameCenterShots, TheStartMenuWithTheEntryAndTheGameCenterScreen) {
         const Rect r = Bounds(Entry(button));
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.width && r.y + r.height <= screen.height)
             << button << " " << TestSupport::Describe(r);
+    }
+    // Nor does one cover a button of the start menu itself (the menu's "Rate us" once sat
+    // under the trophy).
+    const Engine::Transform* entry = GameCenterContainer::Instance()->transform();
+    for (Engine::Button* menuButton : scene.FindObjectsOfType<Engine::Button>()) {
+        if (menuButton->transform()->IsChildOf(entry)) continue;
+        const Rect m = Bounds(menuButton->gameObject());
+        for (const char* button : {"btnLogo", "btnTrophy", "btnBox"}) {
+            EXPECT_FALSE(Bounds(Entry(button)).Overlaps(m))
+                << button << " covers " << menuButton->gameObject()->Name() << " " << TestSupport::Describe(m);
+        }
     }
 
     // The logo opens the screen on the invites (three are waiting); the box tab shows the draw.
