@@ -23,6 +23,7 @@
 #include "engine/platform/DesktopPublisherSdk.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
@@ -166,6 +167,14 @@ TEST_P(VideoPromotionShots, TheStartMenuPlaysThePromotionVideoInItsFrame) {
     Engine::GameObject* title = style->transform()->Find("Title")->gameObject();
     EXPECT_EQ(title->GetComponent<Engine::Text>()->text(), "Daisy drift");
     EXPECT_GT(shot.Share(Bounds(title), Ink), 0.03) << "the title under the video";
+    // A tap meant for the menu never lands on the promotion: the frame covers none of the
+    // menu's buttons (it once reached over the corner of Play).
+    for (Engine::Button* menuButton : scene.FindObjectsOfType<Engine::Button>()) {
+        if (menuButton->transform()->IsChildOf(video->transform())) continue;
+        const Rect m = Bounds(menuButton->gameObject());
+        EXPECT_FALSE(frame.Overlaps(m)) << "the frame covers " << menuButton->gameObject()->Name() << " "
+                                        << TestSupport::Describe(m);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, VideoPromotionShots,
