@@ -411,8 +411,9 @@ void WebRequest::Finish(int curlCode) {
             Complete(WebResult::Timeout, "timed out (limit " + FormatSeconds(timeoutSeconds) + " s): " + detail);
             return;
         case CURLE_UNSUPPORTED_PROTOCOL:
-            // The first address was checked in Send, so this is a redirect elsewhere.
-            Complete(WebResult::Refused, "refused redirect: only http and https are allowed (" + detail + ")");
+            // The first address was checked in Send, so this is a redirect elsewhere. curl's
+            // words would repeat the scheme the server sent, and this line is logged.
+            Complete(WebResult::Refused, "refused redirect: only http and https are allowed");
             return;
         case CURLE_TOO_MANY_REDIRECTS:
             Complete(WebResult::ProtocolError, detail);

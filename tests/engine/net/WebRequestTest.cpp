@@ -578,6 +578,8 @@ TEST_F(WebRequestTest, RedirectToAnotherSchemeIsRefused) {
             Run(request);
             EXPECT_EQ(request->Result(), WebResult::Refused) << path << ": " << request->Error();
             EXPECT_EQ(request->ResponseCode(), 302);
+            // The logged reason does not repeat what the server redirected to.
+            EXPECT_EQ(request->Error(), "refused redirect: only http and https are allowed");
             EXPECT_EQ(request->Text().find("root:"), std::string::npos);
             EXPECT_EQ(request->DownloadedBytes(), 0u);
         }
