@@ -379,7 +379,9 @@ std::string NimbrookSDKCore::GetCloudAttributeValue(const std::string& key, cons
     Trace("getCloudAttributeValue", Pair("key", key) + ", " + Pair("defaultValue", defaultValue));
     std::string value = CallString("getCloudAttributeValue", {Str(key), Str(defaultValue)});
 #ifndef NDEBUG
-    Engine::Log::Info(std::string("[") + LOG_TAG + "] getCloudAttributeValue: " + key + " = " + value);
+    // The value is the remote configuration's, so only its size is logged.
+    Engine::Log::Info(std::string("[") + LOG_TAG + "] getCloudAttributeValue: " + key + " has " +
+                      std::to_string(value.size()) + " characters");
 #endif
     return value;
 }
