@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -88,14 +90,19 @@ protected:
     }
 
     // Frames until `done` holds, polling the web requests like the frame loop; false
-    // when `seconds` of game time pass first.
+    // when `seconds` of game time and as many seconds of real time have passed first (a
+    // loopback answer on a busy machine can take longer than the game's frames do).
     bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+        for (int i = 0;; ++i) {
             Engine::WebRequestManager::Instance().Poll();
             StepFrames(1);
             if (done()) return true;
+            if (i >= static_cast<int>(seconds * 60)) {
+                if (std::chrono::steady_clock::now() > deadline) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
-        return false;
     }
 
     static float PanelY(const Controller& panel) { return panel.PanelY(); }
