@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "PromotionBarFixture.h"
 #include "game/promotion/GameCenterAndroidUtil.h"
@@ -145,9 +147,10 @@ TEST_F(PromotionHostileTest, ABadIconMd5OrSchemeKeepsTheTileHiddenAndWritesNothi
         if (t->ItemInfo().pkgname == "com.example.js") t->itemButton->Click();
     }
     EXPECT_TRUE(opened.empty());
+    const std::vector<std::string> remote = {"../../x", "javascript", "/etc/passwd", "0cc175b9c0f1b6a831c399e26977266",
+                                             outside.string()};
     for (const std::string& line : log.Lines()) {
-        for (const std::string echoed : {"../../x", "javascript", "/etc/passwd", "0cc175b9c0f1b6a831c399e26977266",
-                                         outside.string().c_str()}) {
+        for (const std::string& echoed : remote) {
             EXPECT_EQ(line.find(echoed), std::string::npos) << "the log repeats a remote value: " << line;
         }
     }
