@@ -16,8 +16,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace TestSupport {
 
@@ -54,6 +57,48 @@ public:
 private:
     std::thread thread;
     int port = -1;
+};
+
+// Files by name under one route ("/v/<name>"), with the path of every request kept; a
+// name not served answers 404. The server starts with the object.
+class LoopbackFileServer {
+public:
+    explicit LoopbackFileServer(std::string routePrefix, const std::string& namePattern = "[A-Za-z0-9_.]+")
+        : prefix(std::move(routePrefix)) {
+        server.Get(prefix + "(" + namePattern + ")", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            requests.push_back(req.path);
+            const auto found = files.find(req.matches[1]);
+            if (found == files.end()) {
+                res.status = 404;
+                return;
+            }
+            const std::string& name = found->first;
+            res.set_content(found->second, name.ends_with(".png")   ? "image/png"
+                                           : name.ends_with(".mp4") ? "video/mp4"
+                                                                    : "application/octet-stream");
+        });
+        server.Start();
+    }
+    ~LoopbackFileServer() { server.Stop(); }
+
+    bool Running() const { return server.Running(); }
+    std::string Url(const std::string& name) const { return server.Url(prefix + name); }
+    void Serve(const std::string& name, std::string bytes) {
+        std::lock_guard lock(mutex);
+        files[name] = std::move(bytes);
+    }
+    std::vector<std::string> Requests() {
+        std::lock_guard lock(mutex);
+        return requests;
+    }
+
+private:
+    std::string prefix;
+    std::mutex mutex;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> requests;
+    LoopbackServer server;  // last: it stops before the files its handler reads go
 };
 
 }  // namespace TestSupport

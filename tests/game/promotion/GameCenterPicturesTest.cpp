@@ -5,9 +5,6 @@
 // address and the file, and an address that is not http fetches nothing.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <map>
-#include <mutex>
 
 #include "GameCenterFixture.h"
 #include "engine/Resources.h"
@@ -15,7 +12,7 @@
 #include "game/promotion/GameCenterContainer.h"
 
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 
 namespace {
 
@@ -29,48 +26,10 @@ std::string Png(const char* resource) {
     return bytes.value_or("");
 }
 
-class PictureServer {
+// The publisher's pictures by name under "/pictures/".
+class PictureServer : public TestSupport::LoopbackFileServer {
 public:
-    PictureServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server.Get(R"(/pictures/([a-z_]+\.png))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            requests.push_back(req.path);
-            const auto found = files.find(req.matches[1]);
-            if (found == files.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(found->second, "image/png");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) thread = std::thread([this] { server.listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (port > 0 && !server.is_running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~PictureServer() {
-        server.stop();
-        if (thread.joinable()) thread.join();
-    }
-    std::string Url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port) + "/pictures/" + name; }
-    void Serve(const std::string& name, std::string bytes) {
-        std::lock_guard lock(mutex);
-        files[name] = std::move(bytes);
-    }
-    std::vector<std::string> Requests() {
-        std::lock_guard lock(mutex);
-        return requests;
-    }
-    bool Running() const { return port > 0 && server.is_running(); }
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
-    std::mutex mutex;
-    std::map<std::string, std::string> files;
-    std::vector<std::string> requests;
+    PictureServer() : LoopbackFileServer("/pictures/", R"([a-z_]+\.png)") {}
 };
 
 class EntryPictures : public Fixture {

@@ -9,16 +9,12 @@
 #include <gtest/gtest.h>
 
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -37,6 +33,7 @@
 #include "game/promotion/Loom.h"
 #include "game/promotion/Utils.h"
 #include "game/promotion/VideoResourceManager.h"
+#include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
 namespace PromotionVideos {
@@ -63,52 +60,10 @@ inline std::set<std::string> Listing(const fs::path& root) {
 }
 
 // Serves /v/<name> from a table of bytes and counts what was asked for.
-class ClipServer {
+// Our clips (and pictures) by name under "/v/".
+class ClipServer : public TestSupport::LoopbackFileServer {
 public:
-    ClipServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        // One request per connection: a kept-alive client would hold up the server's stop.
-        server.set_keep_alive_max_count(1);
-        server.Get(R"(/v/([A-Za-z0-9_.]+))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            requests.push_back(req.path);
-            const auto found = files.find(req.matches[1]);
-            if (found == files.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(found->second, found->first.ends_with(".png") ? "image/png" : "video/mp4");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~ClipServer() {
-        server.stop();
-        if (thread.joinable()) thread.join();
-    }
-    bool Running() const { return port > 0 && server.is_running(); }
-    std::string Url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port) + "/v/" + name; }
-    void Serve(const std::string& name, std::string bytes) {
-        std::lock_guard lock(mutex);
-        files[name] = std::move(bytes);
-    }
-    std::vector<std::string> Requests() {
-        std::lock_guard lock(mutex);
-        return requests;
-    }
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
-    std::mutex mutex;
-    std::map<std::string, std::string> files;
-    std::vector<std::string> requests;
+    ClipServer() : LoopbackFileServer("/v/") {}
 };
 
 // One clip the server has: its name there, bytes and MD5.
