@@ -42,13 +42,7 @@ class GameCenterShots : public StartScreens::Fixture, public ::testing::WithPara
 protected:
     void SetUp() override {
         const auto size = GetParam();
-        ASSERT_TRUE(Engine::Display::Init(true, size.width, size.height));
-        Engine::Input::SetScreenSize(size.width, size.height);
-        GameApp::AdaptScreen(size.width, size.height);
-        Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
-        cameraObject->SetTag("MainCamera");
-        cameraObject->AddComponent<Engine::Camera>()->backgroundColor = Engine::Color(0.96f, 0.93f, 0.87f, 1.0f);
-        MakeCanvas();
+        ASSERT_TRUE(MakePhoneScreen(size.width, size.height));
         Engine::Network::SetReachabilityOverride(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         GameContext::Current().promotionCacheFolder = dir.path() / "cache";
         scene.CreateGameObject("JavaMessages")->AddComponent<Engine::JavaMessagePump>();

@@ -48,15 +48,7 @@ class VideoPromotionShots : public StartScreens::Fixture, public ::testing::With
 protected:
     void SetUp() override {
         const auto size = GetParam();
-        ASSERT_TRUE(Engine::Display::Init(true, size.width, size.height));
-        Engine::Input::SetScreenSize(size.width, size.height);
-        Engine::Screen::width = size.width;
-        Engine::Screen::height = size.height;
-        GameApp::AdaptScreen(size.width, size.height);
-        Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
-        cameraObject->SetTag("MainCamera");
-        cameraObject->AddComponent<Engine::Camera>()->backgroundColor = Engine::Color(0.96f, 0.93f, 0.87f, 1.0f);
-        MakeCanvas();
+        ASSERT_TRUE(MakePhoneScreen(size.width, size.height));
         RegisterData();
         Loom::Init();
         InstallVideoPromotionStartup();

@@ -39,14 +39,8 @@ class RatePanelShots : public RatePanelTest::Fixture, public ::testing::WithPara
 protected:
     void SetUp() override {
         const ScreenSize size = GetParam();
-        ASSERT_TRUE(Engine::Display::Init(true, size.width, size.height));
-        Engine::Input::SetScreenSize(size.width, size.height);
-        Game::GameApp::AdaptScreen(size.width, size.height);
-        Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
-        cameraObject->SetTag("MainCamera");
-        cameraObject->AddComponent<Engine::Camera>()->backgroundColor = Engine::Color(0.96f, 0.93f, 0.87f, 1.0f);
         RegisterData();
-        MakeCanvas();
+        ASSERT_TRUE(MakePhoneScreen(size.width, size.height));
     }
     void TearDown() override { Engine::Display::Shutdown(); }
 

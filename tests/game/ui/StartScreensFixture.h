@@ -23,6 +23,8 @@
 #include "engine/Template.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -115,6 +117,22 @@ protected:
     }
 
     // The root canvas and the view manager, as the game scene has them.
+    // A phone screen of this size as the screenshot tests draw it: a headless display,
+    // the layout adapted to it, the game camera on the menu's cream and the root canvas.
+    // False when the display cannot start.
+    bool MakePhoneScreen(int width, int height) {
+        if (!Engine::Display::Init(true, width, height)) return false;
+        Engine::Input::SetScreenSize(width, height);
+        Engine::Screen::width = width;
+        Engine::Screen::height = height;
+        Game::GameApp::AdaptScreen(width, height);
+        Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->AddComponent<Engine::Camera>()->backgroundColor = Engine::Color(0.96f, 0.93f, 0.87f, 1.0f);
+        MakeCanvas();
+        return true;
+    }
+
     Game::UIManager* MakeCanvas() {
         canvas = Game::UIManager::CreateRootCanvas(scene);
         return Game::UIManager::Instance();

@@ -46,21 +46,13 @@ namespace {
 using namespace Game;
 using Engine::Rect;
 
-struct ScreenSize {
-    int width, height;
-};
+using TestSupport::ScreenSize;
 
 class StartScreensShots : public StartScreens::Fixture, public ::testing::WithParamInterface<ScreenSize> {
 protected:
     void SetUp() override {
         const ScreenSize size = GetParam();
-        ASSERT_TRUE(Engine::Display::Init(true, size.width, size.height));
-        Engine::Input::SetScreenSize(size.width, size.height);
-        GameApp::AdaptScreen(size.width, size.height);
-        Engine::GameObject* cameraObject = scene.CreateGameObject("GameCamera");
-        cameraObject->SetTag("MainCamera");
-        cameraObject->AddComponent<Engine::Camera>()->backgroundColor = Engine::Color(0.96f, 0.93f, 0.87f, 1.0f);
-        MakeCanvas();
+        ASSERT_TRUE(MakePhoneScreen(size.width, size.height));
     }
     // The game's own menu pour, as the game scene has it.
     MainCoffeeAni* AddMenuPour() {
