@@ -20,7 +20,7 @@
 #include "support/TempDir.h"
 
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ using namespace Engine;
 class CloudUrl : public ::testing::Test {
 protected:
     CloudUrl() {
-        std::signal(SIGPIPE, SIG_IGN);
         DataPaths::SetUserDataDir(dir.path());
         Settings::Clear();
         server.Get(R"(/doc/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -42,17 +41,14 @@ protected:
             }
             res.set_content(documents[name], "application/json");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(server.Start());
     }
     ~CloudUrl() override {
-        server.stop();
-        thread.join();
+        server.Stop();
         DataPaths::SetUserDataDir({});
         Settings::Clear();
     }
-    std::string Url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port) + "/doc/" + name; }
+    std::string Url(const std::string& name) const { return server.Url("/doc/" + name); }
     std::string Attribute(const char* key) {
         return *bridge->CallStatic(DesktopPublisherSdk::Class, "getCloudAttributeValue", JavaType::String,
                                    {JavaValue::String(key), JavaValue::String("default")})
@@ -65,9 +61,7 @@ protected:
 
     TempDir dir{"inkbloom-cloud-url"};
     std::shared_ptr<DesktopJavaBridge> bridge = MakeDesktopJavaBridge();
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    TestSupport::LoopbackServer server;
     std::mutex mutex;
     std::map<std::string, std::string> documents;
     int requests = 0;

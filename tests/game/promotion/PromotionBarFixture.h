@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/Settings.h"
@@ -34,6 +33,7 @@
 #include "game/promotion/PromotionPanelManager.h"
 #include "game/ui/RewardViewsFixture.h"
 #include "game/ui/UrlOpener.h"
+#include "support/LoopbackServer.h"
 
 namespace PromotionTest {
 
@@ -41,8 +41,6 @@ namespace PromotionTest {
 class PromotionServer {
 public:
     PromotionServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server.set_keep_alive_max_count(1);
         server.Post("/mirel/api/ostra/getAd", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             bodies.push_back(req.body);
@@ -76,22 +74,14 @@ public:
             ++tracks[std::string(req.matches[1]) + ":" + std::string(req.matches[2])];
             res.set_content("ok", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
+        server.Start();
     }
     ~PromotionServer() {
         stopping = true;
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
     }
 
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string Base() const { return server.Url(""); }
     void SetAnswer(std::string text) {
         std::lock_guard lock(mutex);
         answer = std::move(text);
@@ -129,9 +119,7 @@ public:
     }
 
 private:
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    TestSupport::LoopbackServer server;
     std::atomic<bool> stopping{false};
     std::atomic<bool> released{false};
     std::mutex mutex;

@@ -8,7 +8,7 @@
 
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
 
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 
 #include <SDL.h>
 
@@ -55,24 +55,19 @@ protected:
         GameContext::Current().promotionCacheFolder = dir.path() / "cache";
         Engine::Network::SetReachabilityOverride(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
 
-        std::signal(SIGPIPE, SIG_IGN);
-        server.set_keep_alive_max_count(1);
         const fs::path clip = fs::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Video" / "sample1.mp4";
         server.Get("/v/sample1.mp4", [clip](const httplib::Request&, httplib::Response& res) {
             std::ifstream in(clip, std::ios::binary);
             res.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "video/mp4");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(server.Start());
 
         WriteText(Engine::DesktopPublisherSdk::CloudAttributesFile(), R"({"9p3Lag": 1})");
         const nlohmann::json list = nlohmann::json::array(
             {{{"package_name", "com.inkbloom.puzzle"},
               {"pkg_url", "market://details?id=com.inkbloom.puzzle"},
               {"text_title", "Daisy drift"},
-              {"video_url", "http://127.0.0.1:" + std::to_string(port) + "/v/sample1.mp4"},
+              {"video_url", server.Url("/v/sample1.mp4")},
               {"md5", Utils::CalculateMd5Hash(clip)},
               {"image_url", ""}}});
         WriteText(Engine::DesktopPublisherSdk::CloudFolder() / "gamevideo.json", list.dump());
@@ -82,8 +77,7 @@ protected:
         Engine::WebRequestManager::Instance().AbortAll();
         Engine::WebRequestManager::Instance().WaitAll(5);
         Engine::Network::SetReachabilityOverride(std::nullopt);
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
         Engine::Display::Shutdown();
     }
 
@@ -110,9 +104,7 @@ protected:
         ASSERT_NE(shot.Frame(), nullptr);
     }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = -1;
+    TestSupport::LoopbackServer server;
     TestSupport::FrameShot shot;
 };
 
