@@ -6,6 +6,7 @@
 #include <exception>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -26,6 +27,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameContext.h"
 #include "services/PublisherServices.h"
 
@@ -156,6 +158,15 @@ int Run(const Options& options) {
     });
     script.SetViewportToScreen([](Engine::Vector2 viewport) {
         return Engine::Vector2(viewport.x * Engine::Display::Width(), viewport.y * Engine::Display::Height());
+    });
+    // A tap on a named UI element lands on the centre of its rectangle as laid out now.
+    script.SetTargetToScreen([&scene](const std::string& name) -> std::optional<Engine::Vector2> {
+        Engine::GameObject* target = scene.Find(name);
+        auto* rect = target && target->ActiveInHierarchy() ? dynamic_cast<Engine::RectTransform*>(target->transform()) : nullptr;
+        if (!rect) return std::nullopt;
+        rect->UpdateLayout();
+        const Engine::Rect bounds = rect->WorldBounds();
+        return Engine::Vector2(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
     });
     // A scripted switch is what a phone sends when the player leaves the game and comes
     // back: focus goes before the pause, and the pause ends before focus returns.

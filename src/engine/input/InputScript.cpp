@@ -117,6 +117,20 @@ void ParseEvent(const json& entry, int index, const std::string& name, std::vect
     } else if (type == "background" || type == "foreground") {
         e.type = type == "background" ? ScriptEvent::Type::Background : ScriptEvent::Type::Foreground;
         out.push_back({e, false});
+    } else if (type == "tap") {
+        // Down and up two frames apart, so the press and the release land in frames of
+        // their own, on a named UI element (found when replayed) or at x, y.
+        if (const json* target = f.Get("target")) {
+            if (!target->is_string() || target->get<std::string>().empty()) f.Fail("target", "expected a name");
+            e.target = target->get<std::string>();
+        } else {
+            e.position = *position(true);
+        }
+        e.type = ScriptEvent::Type::Down;
+        out.push_back({e, true});
+        e.type = ScriptEvent::Type::Up;
+        e.frame += 2;
+        out.push_back({e, true});
     } else if (type == "stroke") {
         const json& points = f.Require("points");
         if (!points.is_array() || points.empty()) f.Fail("points", "expected a non-empty list of [x, y]");
@@ -138,7 +152,7 @@ void ParseEvent(const json& entry, int index, const std::string& name, std::vect
         out.push_back({e, true});
     } else {
         f.Fail("type", "unknown type \"" + type +
-                           "\" (expected down, move, up, cancel, stroke, key, keydown, keyup, text, background or "
+                           "\" (expected down, move, up, cancel, tap, stroke, key, keydown, keyup, text, background or "
                            "foreground)");
     }
     f.Finish();
@@ -184,7 +198,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
     for (auto& p : parsed) {
         const bool pointer = p.event.type == ScriptEvent::Type::Down || p.event.type == ScriptEvent::Type::Move ||
                              p.event.type == ScriptEvent::Type::Up || p.event.type == ScriptEvent::Type::Cancel;
-        if (!pointer) continue;
+        if (!pointer || !p.event.target.empty()) continue;  // a target's place is known only when replayed
         if (!p.hasPosition) {
             auto it = lastPosition.find(p.event.finger);
             if (it == lastPosition.end())
@@ -212,13 +226,22 @@ Vector2 InputScript::ToScreen(Vector2 p) const {
     return p;
 }
 
+Vector2 InputScript::ScreenPosition(const ScriptEvent& e) const {
+    if (e.target.empty()) return ToScreen(e.position);
+    std::optional<Vector2> centre = targetToScreen ? targetToScreen(e.target) : std::nullopt;
+    if (!centre)
+        throw InputScriptError(name + ": events[" + std::to_string(e.sourceIndex) +
+                               "]: field \"target\": no active UI element of that name on the screen");
+    return *centre;
+}
+
 void InputScript::Apply(int frameNumber) const {
     auto first = std::lower_bound(events.begin(), events.end(), frameNumber,
                                   [](const ScriptEvent& e, int frame) { return e.frame < frame; });
     for (auto it = first; it != events.end() && it->frame == frameNumber; ++it) {
         const ScriptEvent& e = *it;
         auto pointer = [&](PointerAction action) {
-            const Vector2 p = ToScreen(e.position);
+            const Vector2 p = ScreenPosition(e);
             if (e.finger < 0) Input::SimulateMouse(action, p);
             else Input::SimulateFinger(e.finger, action, p);
         };

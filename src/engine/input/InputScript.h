@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ struct ScriptEvent {
     Vector2 position;      // in the script's units (pointer events)
     KeyCode key = KeyCode::None;
     std::string text;
+    // A tap's target: the name of an active UI element, whose centre is the position.
+    std::string target;
     int sourceIndex = 0;   // index in "events" of the entry it came from
 };
 
@@ -41,6 +44,8 @@ public:
     using Converter = std::function<Vector2(Vector2)>;
     // Told of a scripted switch: true to the background, false back to the front.
     using AppSwitch = std::function<void(bool toBackground)>;
+    // The screen centre of the active UI element of that name, or nothing.
+    using TargetToScreen = std::function<std::optional<Vector2>(const std::string& name)>;
 
     static InputScript Load(const std::filesystem::path& file);
     // `name` is used in error messages in place of a file name.
@@ -52,10 +57,12 @@ public:
     void SetViewportToScreen(Converter convert) { viewportToScreen = std::move(convert); }
     // The runner turns "background" and "foreground" events into the application hooks.
     void SetAppSwitch(AppSwitch handler) { appSwitch = std::move(handler); }
+    // The runner finds the UI elements that taps name as their target.
+    void SetTargetToScreen(TargetToScreen find) { targetToScreen = std::move(find); }
 
     // Feeds the events of this frame into Input, after Input::BeginFrame and the real
-    // events. Throws InputScriptError when world units have no converter, or a switch
-    // to the background or back has no handler.
+    // events. Throws InputScriptError when world units have no converter, a switch
+    // to the background or back has no handler, or a tap's target is not on the screen.
     void Apply(int frameNumber) const;
 
     ScriptUnits Units() const { return units; }
@@ -66,6 +73,7 @@ public:
 
 private:
     Vector2 ToScreen(Vector2 p) const;
+    Vector2 ScreenPosition(const ScriptEvent& e) const;
 
     std::string name;
     ScriptUnits units = ScriptUnits::Pixels;
@@ -73,6 +81,7 @@ private:
     Converter worldToScreen;
     Converter viewportToScreen;
     AppSwitch appSwitch;
+    TargetToScreen targetToScreen;
 };
 
 }  // namespace Engine

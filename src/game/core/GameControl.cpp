@@ -1,5 +1,6 @@
 #include "game/core/GameControl.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -241,8 +242,11 @@ void GameControl::EnterWin() {
 
     const int crowns = CheckCrown();
     const int level = PlayedLevel();
+    const DrawLineManager* drawer = DrawLineManager::Instance.Get();
+    char ink[32];
+    std::snprintf(ink, sizeof ink, "%.1f", drawer ? drawer->GetAllLineLength() : 0.0f);
     Engine::Log::Info("GameControl: level " + std::to_string(level) + " won with " + std::to_string(crowns) +
-                      " crowns");
+                      " crowns, ink " + ink);
     // Recorded at the win, not when the result opens: a game killed during the wait, the
     // fade, the crown-upgrade offer or its video keeps the win, the unlock and the crowns;
     // the offer's video only raises them.

@@ -1,5 +1,6 @@
 #include "game/liquid/FlowObjectGenerator.h"
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -59,6 +60,7 @@ void FlowObjectGenerator::StartGenerator(const FlowEmissionInfo& info, const std
     }
     isCanGeneratoring = true;
     judging = true;
+    startTime = Engine::Time::time;
 }
 
 void FlowObjectGenerator::Update() {
@@ -184,15 +186,30 @@ void FlowObjectGenerator::CheckResult(bool last) {
         if (!cup) continue;
         if (cup->EnterNum() >= cup->succeedNum) continue;
         if (!last) return;
+        LogVerdict();
         Engine::Log::Info("fail");
         judging = false;
         EventDispatcher::Instance().InvokeTrigger(EventNameList::Event_RefreshGameState, GameState::End);
         return;
     }
+    LogVerdict();
     Engine::Log::Info("succeed");
     EndRoutines();
     judging = false;
     EventDispatcher::Instance().InvokeTrigger(EventNameList::Event_RefreshGameState, GameState::WinLVL);
+}
+
+// The level checker's report reads this line: how the liquid went, for designers.
+void FlowObjectGenerator::LogVerdict() const {
+    int poured = 0;
+    for (const FlowEmissionInfo& e : emissDatas) poured += e.SpawnedNum();
+    int inCups = 0;
+    for (const auto& cup : listCup) inCups += cup ? cup->EnterNum() : 0;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", Engine::Time::time - startTime);
+    Engine::Log::Info("FlowObjectGenerator: verdict after " + std::string(seconds) + " s: " + std::to_string(poured) +
+                      " poured, " + std::to_string(inCups) + " in the cups, " + std::to_string(poured - inCups) +
+                      " lost");
 }
 
 void FlowObjectGenerator::ClearAll() {

@@ -83,6 +83,7 @@ private:
     void Spawn(FlowEmissionInfo& e);
     void PlayWaterSound();
     void EndRoutines();
+    void LogVerdict() const;
     Engine::Coroutine CountDown();
     Engine::Coroutine PauseCountDown();
     Engine::Coroutine FinalCount();
@@ -102,6 +103,8 @@ private:
     bool judging = false;
     // Counts attempts, so a final count of an earlier one never judges a later one.
     int attempt = 0;
+    // Game time of StartGenerator, for the time the verdict took.
+    float startTime = 0.0f;
     bool isSoundPlaying = false;
     std::shared_ptr<Engine::AudioClip> waterClip;
 };

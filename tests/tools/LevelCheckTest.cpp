@@ -1,0 +1,96 @@
+// The level checker fails a level that breaks a check: a hint that does not win, and a
+// level that any stroke wins. Each case runs the real checker and the real game on a
+// copy of the built assets with one file changed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct CheckerRun {
+    int status = -1;
+    std::string output;
+};
+
+CheckerRun RunChecker(const fs::path& assets, const std::string& arguments) {
+    const std::string command = std::string(INKBLOOM_LEVELCHECK_BINARY) + " --assets '" + assets.string() + "' " +
+                                arguments + " 2>&1";
+    CheckerRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return json::parse(in);
+}
+
+void WriteJson(const fs::path& file, const json& document) { std::ofstream(file) << document.dump(1); }
+
+class LevelCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::copy(INKBLOOM_TEST_RESOURCE_ROOT, assets, fs::copy_options::recursive); }
+    TempDir temp{"levelcheck-test"};
+    const fs::path assets = temp.path() / "assets";
+    // Level 3: a spout on the left pours right over a peg; the cup stands on the right.
+    const fs::path hint = assets / "Json/LinePrompt/Line3.json";
+    const fs::path map = assets / "Prefabs/Map/map3.json";
+    const std::string oneRun = "--level 3 --seeds 1 --size 720x1280 --jobs 2 --keep '" + (temp.path() / "runs").string() + "'";
+};
+
+TEST_F(LevelCheckTest, TheShippedLevelPassesEveryCheckAndIsReported) {
+    const fs::path report = temp.path() / "report.md";
+    const CheckerRun run = RunChecker(assets, oneRun + " --report '" + report.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("level  3 (map  3): passed all 4 runs"), std::string::npos) << run.output;
+    std::ifstream in(report);
+    std::stringstream page;
+    page << in.rdbuf();
+    // The hint's ink, its limits, the crowns and the picture of the level.
+    EXPECT_NE(page.str().find("| 3 | ![level 3](report-pictures/level3.png) | "), std::string::npos) << page.str();
+    EXPECT_NE(page.str().find("| 70 | 110 | 220 | 3 | "), std::string::npos) << page.str();
+    EXPECT_TRUE(fs::file_size(temp.path() / "report-pictures/level3.png") > 1000);
+}
+
+TEST_F(LevelCheckTest, AHintThatMissesTheCupFailsBothHintChecks) {
+    // A short flat stroke high up on the right: it starts the pouring and holds nothing.
+    WriteJson(hint, {{"lines", json::array({{{"points", json::array({"{\"x\":1.5,\"y\":3.5}", "{\"x\":1.8,\"y\":3.5}",
+                                                                     "{\"x\":2.1,\"y\":3.5}"})}}})}});
+    const CheckerRun run = RunChecker(assets, oneRun + " --checks traced,ink");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("failed 2 of 2 runs"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("hint traced, seed 1 at 720x1280: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("hint drawn as ink, seed 1 at 720x1280: lost"), std::string::npos) << run.output;
+}
+
+TEST_F(LevelCheckTest, ALevelThatAnyStrokeWinsFailsTheShortStrokeCheck) {
+    // The spout straight above the cup, pouring down: the first stroke anywhere wins.
+    json level = ReadJson(map);
+    for (json& child : level["children"]) {
+        if (child["name"] == "Spout") child["transform"] = {{"localPosition", {1.4, -1.0, 0}}};
+    }
+    WriteJson(map, level);
+    const CheckerRun run = RunChecker(assets, oneRun + " --checks nothing,short");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("failed 1 of 2 runs"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("one short far stroke, seed 1 at 720x1280: won with"), std::string::npos) << run.output;
+}
+
+}  // namespace
