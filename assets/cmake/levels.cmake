@@ -11,13 +11,17 @@ foreach(level_map IN LISTS LEVEL_MAPS)
     file(RELATIVE_PATH level_map_file ${PROJECT_SOURCE_DIR} ${level_map})
     set(template_out ${INKBLOOM_RESOURCE_ROOT}/Prefabs/Map/${map_name}.json)
     set(hints_out ${INKBLOOM_RESOURCE_ROOT}/Json/LinePrompt/Line${map_number}.json)
-    add_custom_command(OUTPUT ${template_out} ${hints_out}
+    # The designers' other solutions stay out of the shipped resources: only the level
+    # checker reads them.
+    set(solutions_out ${CMAKE_CURRENT_BINARY_DIR}/levels/solutions/Solutions${map_number}.json)
+    add_custom_command(OUTPUT ${template_out} ${hints_out} ${solutions_out}
         COMMAND $<TARGET_FILE:tiledconv> build ${level_map_file} --template ${template_out} --hints ${hints_out}
+                --solutions ${solutions_out}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         DEPENDS ${level_map} tiledconv
         COMMENT "Converting level map ${map_name}"
         VERBATIM)
-    list(APPEND RESOURCE_OUTPUTS ${template_out} ${hints_out})
+    list(APPEND RESOURCE_OUTPUTS ${template_out} ${hints_out} ${solutions_out})
     list(APPEND level_map_files ${level_map_file})
 endforeach()
 

@@ -158,6 +158,25 @@ struct BadMap {
 
 json& Object(json& map, int layer, int index) { return map["layers"][layer]["objects"][index]; }
 
+TEST(TiledconvConvert, SolutionStrokesAreGroupedByNameAndStayOutOfTheHint) {
+    json map = EveryKindMap();
+    json a1 = Object(map, 3, 0), a2 = a1, b = a1;
+    a1["id"] = 21, a1["name"] = "A";
+    a2["id"] = 22, a2["name"] = "A", a2["y"] = 900;
+    b["id"] = 23, b["name"] = "B", b["x"] = 520;
+    map["layers"].push_back({{"id", 5}, {"name", "solutions"}, {"type", "objectgroup"}, {"objects", json::array({a1, b, a2})}});
+    const ConvertedLevel level = ConvertLevel(map.dump(), 3, "levels/map3.json");
+    ASSERT_EQ(level.solutions["solutions"].size(), 2u);
+    EXPECT_EQ(level.solutions["solutions"][0]["name"], "A");
+    ASSERT_EQ(level.solutions["solutions"][0]["lines"].size(), 2u) << "A's two strokes, in layer order";
+    EXPECT_EQ(level.solutions["solutions"][0]["lines"][0], level.hints["lines"][0]) << "the same points as the same polyline";
+    EXPECT_EQ(level.solutions["solutions"][0]["lines"][1]["points"][0], "{\"x\":-2,\"y\":1}");
+    EXPECT_EQ(level.solutions["solutions"][1]["lines"][0]["points"][0], "{\"x\":-1.8,\"y\":0.4}");
+    EXPECT_EQ(level.hints["lines"].size(), 1u) << "solutions never reach the game's hint";
+    EXPECT_EQ(level.mapTemplate, ConvertLevel(EveryKindMap().dump(), 3, "levels/map3.json").mapTemplate)
+        << "nor the level itself";
+}
+
 TEST(TiledconvConvert, ABadMapNamesTheObjectAndWhatIsWrong) {
     const std::vector<BadMap> cases = {
         {"no level", [](json& m) { m["properties"].erase(0); }, "map: property 'level' is missing"},
@@ -213,6 +232,18 @@ TEST(TiledconvConvert, ABadMapNamesTheObjectAndWhatIsWrong) {
          "stroke 1: a hint stroke needs two points or more"},
         {"a stroke off the drawing area", [](json& m) { Object(m, 3, 0)["polyline"][2]["x"] = 900; },
          "stroke 1: point 3 is outside the drawing area"},
+        {"a rectangle among the solutions",
+         [](json& m) { m["layers"].push_back({{"id", 5}, {"name", "solutions"}, {"type", "objectgroup"},
+                                              {"objects", json::array({Rect(21, "A", "", 500, 900, 10, 10)})}}); },
+         "A: the solution layer holds only polylines"},
+        {"a solution stroke without its solution's name",
+         [](json& m) {
+             json stroke = Object(m, 3, 0);
+             stroke["id"] = 21;
+             stroke["name"] = "";
+             m["layers"].push_back({{"id", 5}, {"name", "solutions"}, {"type", "objectgroup"}, {"objects", json::array({stroke})}});
+         },
+         "object 21: a solution stroke needs the solution's name (A, B, ...)"},
         {"two drawing areas", [](json& m) { m["layers"][2]["objects"].push_back(Rect(20, "more", "drawArea", 0, 0, 10, 10)); },
          "more: a level has one drawing area"},
         {"a coordinate as text", [](json& m) { Object(m, 1, 0)["x"] = "620"; }, "Floor: \"x\" is not a number"},

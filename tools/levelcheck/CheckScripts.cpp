@@ -127,21 +127,17 @@ std::vector<Keepout> MapKeepouts(int map) {
 
 }  // namespace
 
-std::optional<std::vector<Stroke>> LoadHint(int map, std::string& problem) {
-    const std::string path = "Json/LinePrompt/Line" + std::to_string(map);
-    auto text = Engine::Resources::LoadText(path);
-    if (!text) {
-        problem = "no hint file " + path;
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<std::vector<Stroke>> DecodeLines(const std::string& text, const std::string& source, std::string& problem) {
     try {
-        auto hint = Game::JsonLinesPrompt::Parse(*text, path);
+        auto lines = Game::JsonLinesPrompt::Parse(text, source);
         std::vector<Stroke> strokes;
-        for (const auto& stroke : hint.Data()) {
+        for (const auto& stroke : lines.Data()) {
             if (stroke.size() >= 2) strokes.push_back(stroke);
         }
         if (strokes.empty()) {
-            problem = "hint file " + path + " has no stroke";
+            problem = source + " has no stroke";
             return std::nullopt;
         }
         return strokes;
@@ -149,6 +145,44 @@ std::optional<std::vector<Stroke>> LoadHint(int map, std::string& problem) {
         problem = e.what();
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::vector<Solution>> LoadSolutions(const std::filesystem::path& folder, int map, std::string& problem) {
+    const std::filesystem::path file = folder / ("Solutions" + std::to_string(map) + ".json");
+    std::ifstream in(file);
+    if (!in) {
+        problem = "no solutions file " + file.string() + " (is the level built?)";
+        return std::nullopt;
+    }
+    const json document = json::parse(in, nullptr, false);
+    if (!document.is_object() || !document.contains("solutions") || !document["solutions"].is_array()) {
+        problem = file.string() + " is not a solutions file";
+        return std::nullopt;
+    }
+    std::vector<Solution> solutions;
+    for (const json& entry : document["solutions"]) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("lines")) {
+            problem = file.string() + ": a solution without a name or lines";
+            return std::nullopt;
+        }
+        const std::string name = entry["name"].get<std::string>();
+        auto strokes = DecodeLines(json{{"lines", entry["lines"]}}.dump(), file.string() + " solution " + name, problem);
+        if (!strokes) return std::nullopt;
+        solutions.push_back({name, std::move(*strokes)});
+    }
+    return solutions;
+}
+
+std::optional<std::vector<Stroke>> LoadHint(int map, std::string& problem) {
+    const std::string path = "Json/LinePrompt/Line" + std::to_string(map);
+    auto text = Engine::Resources::LoadText(path);
+    if (!text) {
+        problem = "no hint file " + path;
+        return std::nullopt;
+    }
+    return DecodeLines(*text, "hint file " + path, problem);
 }
 
 Vector2 FarthestPoint(int map, const std::vector<Stroke>& hint) {
@@ -168,14 +202,15 @@ Vector2 FarthestPoint(int map, const std::vector<Stroke>& hint) {
     return best;
 }
 
-bool WriteCheckScript(const std::filesystem::path& file, Check check, const std::vector<Stroke>& hint,
+bool WriteCheckScript(const std::filesystem::path& file, Check check, const std::vector<Stroke>& strokes,
                       Vector2 farPoint, ScreenSize size, std::string& problem) {
     const float below = FingerOffsetWorld(size);
     json events = json::array();
     switch (check) {
-        case Check::Ink: {
+        case Check::Ink:
+        case Check::Solution: {
             int frame = kFirstTouchFrame;
-            for (const Stroke& stroke : hint) {
+            for (const Stroke& stroke : strokes) {
                 events.push_back(StrokeEvent(frame, stroke, below));
                 frame += static_cast<int>(stroke.size()) + kFramesBetweenStrokes;
             }
@@ -184,7 +219,7 @@ bool WriteCheckScript(const std::filesystem::path& file, Check check, const std:
         case Check::Traced: {
             events.push_back({{"frame", kFirstTouchFrame}, {"type", "tap"}, {"target", "BtnPrompt"}});
             int frame = kFirstTraceFrame;
-            for (const Stroke& stroke : hint) {
+            for (const Stroke& stroke : strokes) {
                 const Stroke across = TraceAcross(stroke);
                 events.push_back(StrokeEvent(frame, across, below));
                 frame += static_cast<int>(across.size()) + kFramesBetweenStrokes;

@@ -18,6 +18,7 @@ std::string_view CheckName(Check check) {
         case Check::Ink: return "hint drawn as ink";
         case Check::Nothing: return "nothing drawn";
         case Check::ShortStroke: return "one short far stroke";
+        case Check::Solution: return "other solution";
         case Check::Thumbnail: return "thumbnail";
     }
     return "?";
@@ -25,7 +26,8 @@ std::string_view CheckName(Check check) {
 
 bool LevelRun::Passed() const {
     switch (check) {
-        case Check::Traced: return outcome == Outcome::Won;
+        case Check::Traced:
+        case Check::Solution: return outcome == Outcome::Won;
         case Check::Ink: return outcome == Outcome::Won && crowns == 3;
         case Check::Nothing: return outcome == Outcome::Lost || outcome == Outcome::NoResult;
         // A stroke that never started the pouring proves nothing.

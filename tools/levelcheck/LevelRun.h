@@ -22,6 +22,7 @@ enum class Check {
     Ink,          // the hint drawn by the player's own finger: wins with three crowns
     Nothing,      // no touch at all: must not win
     ShortStroke,  // one short stroke far from everything: must not win
+    Solution,     // one of the designers' other solutions drawn as ink: wins (any crowns)
     Thumbnail,    // not a check: a picture of the level for the report
 };
 std::string_view CheckName(Check check);
@@ -34,6 +35,7 @@ struct LevelRun {
     int seed = 1;
     ScreenSize size{};
     Check check = Check::Ink;
+    std::string solution;  // the solution's name (Solution runs)
     std::filesystem::path folder;
     std::vector<std::string> extraArgs;  // --script, --settings, --screenshot ...
     int frames = 2400;

@@ -7,8 +7,11 @@
 // Every check runs on several seeds and on both phone sizes, so no level is won or lost
 // by luck. --report writes a Markdown page for designers with a picture of each level.
 //
+//   - every other solution the designers left in the map's solutions layer wins too, so a
+//     level is a puzzle with more than one answer, not a tracing exercise.
+//
 //     levelcheck [--level N] [--seeds S] [--size WxH] [--jobs J] [--frames K] [--checks LIST]
-//                [--game PATH] [--assets DIR] [--keep DIR] [--report FILE]
+//                [--game PATH] [--assets DIR] [--solutions DIR] [--keep DIR] [--report FILE]
 #include <unistd.h>
 
 #include <charconv>
@@ -44,9 +47,10 @@ struct Options {
     std::optional<ScreenSize> size;  // only this size (default: every phone size)
     int jobs = 2;
     int frames = 2400;  // 40 s of game time at 60 fps
-    std::vector<Check> checks = {Check::Traced, Check::Ink, Check::Nothing, Check::ShortStroke};
+    std::vector<Check> checks = {Check::Traced, Check::Ink, Check::Nothing, Check::ShortStroke, Check::Solution};
     std::string game = INKBLOOM_GAME_BINARY;
     std::string assets = INKBLOOM_DEFAULT_ASSETS;
+    std::string solutions = INKBLOOM_DEFAULT_SOLUTIONS;  // tiledconv's solutions files
     std::string keep;    // folder for the scripts and logs, kept after the run
     std::string report;  // Markdown file
 };
@@ -75,6 +79,7 @@ std::optional<std::vector<Check>> ToChecks(const std::string& text) {
         else if (name == "ink") checks.push_back(Check::Ink);
         else if (name == "nothing") checks.push_back(Check::Nothing);
         else if (name == "short") checks.push_back(Check::ShortStroke);
+        else if (name == "solutions") checks.push_back(Check::Solution);
         else return std::nullopt;
         from = comma + 1;
     }
@@ -83,7 +88,8 @@ std::optional<std::vector<Check>> ToChecks(const std::string& text) {
 
 constexpr const char* kUsage =
     "usage: levelcheck [--level N] [--seeds S] [--size WxH] [--jobs J] [--frames K]\n"
-    "                  [--checks traced,ink,nothing,short] [--game PATH] [--assets DIR] [--keep DIR] [--report FILE]\n";
+    "                  [--checks traced,ink,nothing,short,solutions] [--game PATH] [--assets DIR]\n"
+    "                  [--solutions DIR] [--keep DIR] [--report FILE]\n";
 
 std::optional<Options> ReadOptions(int argc, char** argv) {
     Options options;
@@ -98,6 +104,7 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
         else if (a == "--checks" && ToChecks(v)) options.checks = *ToChecks(v), ++i;
         else if (a == "--game" && !v.empty()) options.game = v, ++i;
         else if (a == "--assets" && !v.empty()) options.assets = v, ++i;
+        else if (a == "--solutions" && !v.empty()) options.solutions = v, ++i;
         else if (a == "--keep" && !v.empty()) options.keep = v, ++i;
         else if (a == "--report" && !v.empty()) options.report = v, ++i;
         else {
@@ -113,21 +120,22 @@ std::string Name(const LevelRun& run) {
                                                                  : run.check == Check::Ink         ? "ink"
                                                                  : run.check == Check::Nothing     ? "nothing"
                                                                  : run.check == Check::ShortStroke ? "short"
+                                                                 : run.check == Check::Solution    ? "solution" + run.solution
                                                                                                    : "thumbnail") +
            "-" + run.size.Text() + "-seed" + std::to_string(run.seed);
 }
 
 // Writes each run's script (and settings); a run that cannot be prepared is settled as a problem.
-void Prepare(LevelRun& run, const fs::path& settings, const std::vector<Stroke>* hint, Engine::Vector2 farPoint) {
+void Prepare(LevelRun& run, const fs::path& settings, const std::vector<Stroke>* strokes, Engine::Vector2 farPoint) {
     fs::create_directories(run.folder);
     std::string problem;
     if (run.check == Check::Thumbnail) {
         run.extraArgs = {"--screenshot", run.picture.string()};
         return;
     }
-    if (!hint) return;  // settled by the caller
+    if (!strokes) return;  // settled by the caller
     const fs::path script = run.folder / "script.json";
-    if (!WriteCheckScript(script, run.check, *hint, farPoint, run.size, problem)) {
+    if (!WriteCheckScript(script, run.check, *strokes, farPoint, run.size, problem)) {
         run.outcome = Outcome::Problem;
         run.problem = problem;
         return;
@@ -169,13 +177,16 @@ int main(int argc, char** argv) {
         std::string hintProblem;
         const auto hint = LoadHint(info.map, hintProblem);
         const Engine::Vector2 farPoint = hint ? FarthestPoint(info.map, *hint) : Engine::Vector2(0, 0);
-        auto add = [&](Check check, ScreenSize size, int seed) {
+        std::string solutionProblem;
+        auto solutions = LoadSolutions(options.solutions, info.map, solutionProblem);
+        auto add = [&](Check check, ScreenSize size, int seed, const Solution* solution = nullptr) {
             LevelRun run;
             run.level = info.level;
             run.map = info.map;
             run.seed = seed;
             run.size = size;
             run.check = check;
+            run.solution = solution ? solution->name : "";
             run.frames = check == Check::Nothing ? kNothingFrames : check == Check::Thumbnail ? kThumbnailFrames : options.frames;
             run.folder = work / Name(run);
             if (check == Check::Thumbnail) {
@@ -185,13 +196,23 @@ int main(int argc, char** argv) {
                               ("level" + std::to_string(info.level) + ".png");
                 fs::create_directories(run.picture.parent_path());
             }
-            Prepare(run, settings, hint ? &*hint : nullptr, farPoint);
-            if (!hint && check != Check::Thumbnail) run.outcome = Outcome::Problem, run.problem = hintProblem;
+            const std::vector<Stroke>* strokes = solution ? &solution->strokes : hint ? &*hint : nullptr;
+            Prepare(run, settings, strokes, farPoint);
+            if (!strokes && check != Check::Thumbnail) run.outcome = Outcome::Problem, run.problem = hintProblem;
+            if (check == Check::Solution && !solution) run.outcome = Outcome::Problem, run.problem = solutionProblem;
             runs.push_back(std::move(run));
         };
         for (const Check check : options.checks) {
             for (const ScreenSize size : sizes) {
-                for (int seed = 1; seed <= options.seeds; ++seed) add(check, size, seed);
+                for (int seed = 1; seed <= options.seeds; ++seed) {
+                    if (check != Check::Solution) {
+                        add(check, size, seed);
+                    } else if (!solutions) {
+                        if (size.width == sizes.front().width && seed == 1) add(check, size, seed);  // one problem line
+                    } else {
+                        for (const Solution& solution : *solutions) add(check, size, seed, &solution);
+                    }
+                }
             }
         }
         if (!options.report.empty()) add(Check::Thumbnail, kThumbnailSize, 1);
@@ -220,7 +241,8 @@ int main(int argc, char** argv) {
                                    : ("failed " + std::to_string(failed.size()) + " of " + std::to_string(played) + " runs")
                                          .c_str());
         for (const LevelRun* run : failed) {
-            std::printf("    %s, seed %d at %s: %s  [log: %s]\n", std::string(CheckName(run->check)).c_str(), run->seed,
+            const std::string check = std::string(CheckName(run->check)) + (run->solution.empty() ? "" : " " + run->solution);
+            std::printf("    %s, seed %d at %s: %s  [log: %s]\n", check.c_str(), run->seed,
                         run->size.Text().c_str(), run->Describe().c_str(), (run->folder / "game.log").string().c_str());
         }
     }

@@ -171,6 +171,7 @@ public:
                            {"components", nlohmann::json::array({root})},
                            {"children", std::move(children)}};
         out.hints = Hints(area);
+        out.solutions = Solutions(area);
         return out;
     }
 
@@ -358,22 +359,41 @@ private:
         // proves it wins.
         if (level.hints.empty()) throw LevelError("map", "the level has no hint stroke (a polyline in the hints layer)");
         nlohmann::json lines = nlohmann::json::array();
-        for (const TiledObject& stroke : level.hints) {
-            if (stroke.polyline.size() < 2) throw LevelError(stroke.Label(), "a hint stroke needs two points or more");
-            const double r = stroke.rotation * std::acos(-1.0) / 180;
-            nlohmann::json points = nlohmann::json::array();
-            for (std::size_t i = 0; i < stroke.polyline.size(); ++i) {
-                const auto [px, py] = stroke.polyline[i];
-                const double x = level.frame.LevelX(stroke.x + px * std::cos(r) - py * std::sin(r));
-                const double y = level.frame.LevelY(stroke.y + px * std::sin(r) + py * std::cos(r));
-                if (area.present && (x < area.left - 1e-6 || x > area.right + 1e-6 || y < area.bottom - 1e-6 || y > area.top + 1e-6)) {
-                    throw LevelError(stroke.Label(), "point " + std::to_string(i + 1) + " is outside the drawing area");
-                }
-                points.push_back("{\"x\":" + Game::JsonTools::FormatNumber(x) + ",\"y\":" + Game::JsonTools::FormatNumber(y) + "}");
-            }
-            lines.push_back({{"points", std::move(points)}});
-        }
+        for (const TiledObject& stroke : level.hints) lines.push_back(Line(stroke, area, "hint"));
         return {{"name", std::to_string(mapNumber)}, {"lines", std::move(lines)}};
+    }
+
+    // The solution layer's strokes grouped by name, groups in order of first appearance.
+    nlohmann::json Solutions(const DrawArea& area) {
+        nlohmann::json solutions = nlohmann::json::array();
+        for (const TiledObject& stroke : level.solutions) {
+            if (stroke.name.empty()) throw LevelError(stroke.Label(), "a solution stroke needs the solution's name (A, B, ...)");
+            auto group = std::find_if(solutions.begin(), solutions.end(),
+                                      [&](const nlohmann::json& s) { return s["name"] == stroke.name; });
+            if (group == solutions.end()) {
+                solutions.push_back({{"name", stroke.name}, {"lines", nlohmann::json::array()}});
+                group = solutions.end() - 1;
+            }
+            (*group)["lines"].push_back(Line(stroke, area, "solution"));
+        }
+        return {{"name", std::to_string(mapNumber)}, {"solutions", std::move(solutions)}};
+    }
+
+    // One stroke as a hint file's line: its points in level units, two decimals.
+    nlohmann::json Line(const TiledObject& stroke, const DrawArea& area, const std::string& kind) const {
+        if (stroke.polyline.size() < 2) throw LevelError(stroke.Label(), "a " + kind + " stroke needs two points or more");
+        const double r = stroke.rotation * std::acos(-1.0) / 180;
+        nlohmann::json points = nlohmann::json::array();
+        for (std::size_t i = 0; i < stroke.polyline.size(); ++i) {
+            const auto [px, py] = stroke.polyline[i];
+            const double x = level.frame.LevelX(stroke.x + px * std::cos(r) - py * std::sin(r));
+            const double y = level.frame.LevelY(stroke.y + px * std::sin(r) + py * std::cos(r));
+            if (area.present && (x < area.left - 1e-6 || x > area.right + 1e-6 || y < area.bottom - 1e-6 || y > area.top + 1e-6)) {
+                throw LevelError(stroke.Label(), "point " + std::to_string(i + 1) + " is outside the drawing area");
+            }
+            points.push_back("{\"x\":" + Game::JsonTools::FormatNumber(x) + ",\"y\":" + Game::JsonTools::FormatNumber(y) + "}");
+        }
+        return {{"points", std::move(points)}};
     }
 
     TiledLevel level;

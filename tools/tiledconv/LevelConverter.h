@@ -32,6 +32,9 @@ struct LevelRow {
 struct ConvertedLevel {
     nlohmann::json mapTemplate;
     nlohmann::json hints;
+    // {"solutions": [{"name": "A", "lines": [<hint-file lines>]}, ...]}: the designers'
+    // other ways to win, for the level checker (not shipped).
+    nlohmann::json solutions;
     LevelRow row;
 };
 

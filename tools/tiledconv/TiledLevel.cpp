@@ -112,14 +112,17 @@ void ReadLayers(const nlohmann::json& layers, TiledLevel& level, const std::stri
         if (objects == layer.end()) continue;
         if (!objects->is_array()) throw LevelError("layer " + Shown(name), "\"objects\" is not a list");
         const bool hints = name == Game::TiledLevelMap::HintLayer;
+        const bool solutions = name == Game::TiledLevelMap::SolutionLayer;
         for (const nlohmann::json& o : *objects) {
             TiledObject object = ReadObject(o, name);
-            if (!hints) {
+            if (!hints && !solutions) {
                 level.objects.push_back(std::move(object));
                 continue;
             }
-            if (object.shape != Shape::Polyline) throw LevelError(object.Label(), "the hint layer holds only polylines");
-            level.hints.push_back(std::move(object));
+            if (object.shape != Shape::Polyline)
+                throw LevelError(object.Label(), hints ? "the hint layer holds only polylines"
+                                                       : "the solution layer holds only polylines");
+            (hints ? level.hints : level.solutions).push_back(std::move(object));
         }
     }
 }

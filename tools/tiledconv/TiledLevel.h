@@ -86,6 +86,7 @@ struct TiledLevel {
     std::vector<Property> properties;
     std::vector<TiledObject> objects;  // every object outside the hint layer, in map order
     std::vector<TiledObject> hints;    // the polylines of the hint layer, in order
+    std::vector<TiledObject> solutions;  // the polylines of the solution layer, in order
 
     // Reads a map's text; `where` names it in JsonFormatError messages of the parser.
     // Structural problems throw LevelError.

@@ -109,7 +109,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::initiali
 }
 
 int Usage(std::ostream& err) {
-    err << "usage: tiledconv build MAP.json --template OUT.json --hints OUT.json\n"
+    err << "usage: tiledconv build MAP.json --template OUT.json --hints OUT.json [--solutions OUT.json]\n"
            "       tiledconv table --out Level_Item.tsv MAP.json...\n"
            "       tiledconv import --template mapN.json --hints LineN.json --table Level_Item.tsv --out MAP.json\n"
            "       tiledconv compare EXPECTED.json ACTUAL.json\n";
@@ -121,7 +121,9 @@ int Build(const Options& o, std::ostream& err) {
     const std::optional<ConvertedLevel> level = Convert(o.positional[0], err);
     if (!level) return 1;
     const bool written = WriteFile(o.named.at("--template"), level->mapTemplate.dump(2) + "\n", err) &&
-                         WriteFile(o.named.at("--hints"), level->hints.dump(2) + "\n", err);
+                         WriteFile(o.named.at("--hints"), level->hints.dump(2) + "\n", err) &&
+                         (!o.named.contains("--solutions") ||
+                          WriteFile(o.named.at("--solutions"), level->solutions.dump(2) + "\n", err));
     return written ? 0 : 1;
 }
 
@@ -211,7 +213,7 @@ int RunTiledconv(const std::vector<std::string>& args, std::ostream& out, std::o
     if (args.empty()) return Usage(err);
     const std::string& command = args[0];
     std::optional<Options> options;
-    if (command == "build") options = Parse(args, {"--template", "--hints"}, err);
+    if (command == "build") options = Parse(args, {"--template", "--hints", "--solutions"}, err);
     else if (command == "table") options = Parse(args, {"--out"}, err);
     else if (command == "import") options = Parse(args, {"--template", "--hints", "--table", "--out"}, err);
     else if (command == "compare") options = Parse(args, {}, err);

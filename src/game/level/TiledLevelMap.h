@@ -39,6 +39,9 @@ class TiledLevelMap {
 public:
     // The object layer whose polylines are the level's hint strokes, in drawing order.
     static constexpr const char* HintLayer = "hints";
+    // The object layer of the designers' other solutions: polylines named by the solution
+    // they belong to ("A", "B"), which the level checker proves; the game never sees them.
+    static constexpr const char* SolutionLayer = "solutions";
     // Layers in groups nest a little; a map deeper than this is refused.
     static constexpr int MaxNesting = 16;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +189,50 @@ TEST_F(InputScriptTest, AppSwitchesGoToTheRunnersHandlerOnTheirFrame) {
     EXPECT_EQ(switches, (std::vector<std::pair<int, bool>>{{4, true}, {9, false}}));
 }
 
+// A tap is a press and, two frames later, a release; a named target is looked up when the
+// tap is replayed (the element may move or appear after loading), and one that is not on
+// the screen stops the replay with the event named.
+TEST_F(InputScriptTest, TapOnANamedElementLandsOnItsCentreWhenReplayed) {
+    InputScript script = InputScript::Parse(R"({"units": "world", "events": [
+        {"frame": 2, "type": "tap", "target": "BtnPrompt"},
+        {"frame": 6, "type": "tap", "x": 1, "y": 1}
+    ]})", "tap.json");
+    ASSERT_EQ(script.Events().size(), 4u);
+    EXPECT_EQ(script.Events()[1].type, ScriptEvent::Type::Up);
+    EXPECT_EQ(script.Events()[1].frame, 4);
+
+    Input::BeginFrame();
+    try {
+        script.Apply(2);
+        FAIL() << "a named tap replayed without a way to find its target";
+    } catch (const InputScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("tap.json: events[0]: field \"target\""), std::string::npos) << e.what();
+    }
+    Vector2 centre(900, 100);
+    std::vector<std::string> asked;
+    script.SetTargetToScreen([&](const std::string& name) -> std::optional<Vector2> {
+        asked.push_back(name);
+        return centre;
+    });
+    script.SetWorldToScreen([](Vector2 w) { return w * 100.0f; });
+    Input::Reset();
+    Frame(script, 2);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(900, 100)) << "the target's centre, not a world position";
+    centre = Vector2(700, 300);  // the element moved meanwhile
+    Frame(script, 3);
+    Frame(script, 4);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(700, 300));
+    Frame(script, 5);
+    Frame(script, 6);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(100, 100)) << "a tap at x, y goes through the units";
+    EXPECT_EQ(asked, (std::vector<std::string>{"BtnPrompt", "BtnPrompt"}));
+
+    script.SetTargetToScreen([](const std::string&) { return std::optional<Vector2>(); });
+    EXPECT_THROW(script.Apply(2), InputScriptError) << "the button is not on the screen";
+}
+
 struct BadScript {
     const char* json;
     std::vector<std::string> mentions;  // all must appear in the message
@@ -225,7 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"({"events": [{"frame": 1, "type": "down", "x": 1, "y": 2},
                                  {"frame": 2, "type": "move", "x": 1}]})", {"events[1]", "field \"y\"", "missing"}},
         BadScript{R"({"events": [{"frame": 1, "type": "down", "x": "1", "y": 2}]})", {"events[0]", "field \"x\"", "number"}},
-        BadScript{R"({"events": [{"frame": 1, "type": "tap", "x": 1, "y": 2}]})", {"events[0]", "field \"type\"", "tap"}},
+        BadScript{R"({"events": [{"frame": 1, "type": "swipe", "x": 1, "y": 2}]})", {"events[0]", "field \"type\"", "swipe"}},
+        BadScript{R"({"events": [{"frame": 1, "type": "tap", "target": 5}]})", {"events[0]", "field \"target\"", "a name"}},
+        BadScript{R"({"events": [{"frame": 1, "type": "tap", "target": ""}]})", {"events[0]", "field \"target\""}},
+        BadScript{R"({"events": [{"frame": 1, "type": "tap"}]})", {"events[0]", "field \"x\"", "missing"}},
         BadScript{R"({"events": [{"frame": 1}]})", {"events[0]", "field \"type\""}},
         BadScript{R"({"events": [{"frame": 1, "type": "key", "key": "Hyper"}]})", {"events[0]", "field \"key\"", "Hyper"}},
         BadScript{R"({"events": [{"frame": 1, "type": "key"}]})", {"field \"key\"", "missing"}},
