@@ -64,9 +64,10 @@ TEST_F(LevelCheckTest, TheShippedLevelPassesEveryCheckAndIsReported) {
     std::stringstream page;
     page << in.rdbuf();
     // The hint's ink, its limits, the crowns and the picture of the level.
-    EXPECT_NE(page.str().find("| 3 | ![level 3](report-pictures/level3.png) | "), std::string::npos) << page.str();
+    EXPECT_NE(page.str().find("| 3 | ![level 3 at 360x640](report-pictures/level3-360x640.png)![level 3 at 360x800](report-pictures/level3-360x800.png) | "), std::string::npos) << page.str();
     EXPECT_NE(page.str().find("| 70 | 110 | 220 | 3 | "), std::string::npos) << page.str();
-    EXPECT_TRUE(fs::file_size(temp.path() / "report-pictures/level3.png") > 1000);
+    for (const char* picture : {"report-pictures/level3-360x640.png", "report-pictures/level3-360x800.png"})
+        EXPECT_GT(fs::file_size(temp.path() / picture), 1000u) << picture;
 }
 
 TEST_F(LevelCheckTest, AHintThatMissesTheCupFailsBothHintChecks) {

@@ -56,7 +56,7 @@ bool WriteReport(const std::filesystem::path& file, const std::vector<LevelInfo>
     for (const LevelInfo& level : levels) {
         std::vector<float> ink, seconds, poured, lost, crowns;
         int passed = 0, played = 0;
-        std::string thumbnail = "-";
+        std::string thumbnail;
         std::string failed;
         // The other solutions, each with the crowns it earned on its runs.
         std::map<std::string, std::vector<float>> solutionCrowns;
@@ -64,8 +64,8 @@ bool WriteReport(const std::filesystem::path& file, const std::vector<LevelInfo>
             if (run.level != level.level) continue;
             if (run.check == Check::Thumbnail) {
                 if (run.Passed())
-                    thumbnail = "![level " + std::to_string(level.level) + "](" +
-                                std::filesystem::relative(run.picture, file.parent_path()).string() + ")";
+                    thumbnail += "![level " + std::to_string(level.level) + " at " + run.size.Text() + "](" +
+                                 std::filesystem::relative(run.picture, file.parent_path()).string() + ")";
                 continue;
             }
             ++played;
@@ -81,7 +81,7 @@ bool WriteReport(const std::filesystem::path& file, const std::vector<LevelInfo>
             if (run.poured >= 0) poured.push_back(static_cast<float>(run.poured));
             if (run.lost >= 0) lost.push_back(static_cast<float>(run.lost));
         }
-        out << "| " << level.level << (level.guide ? " (guide)" : "") << " | " << thumbnail << " | " << Spread(ink)
+        out << "| " << level.level << (level.guide ? " (guide)" : "") << " | " << (thumbnail.empty() ? "-" : thumbnail) << " | " << Spread(ink)
             << " | " << Limit(level, 3) << " | " << Limit(level, 2) << " | " << Limit(level, 1) << " | "
             << Spread(crowns, 0) << " | " << Spread(seconds) << " | " << Spread(poured, 0) << " | " << Spread(lost, 0)
             << " | " << SolutionsText(solutionCrowns) << " | " << passed << " of " << played << (failed.empty() ? "" : " (failed: " + failed + ")") << " |\n";

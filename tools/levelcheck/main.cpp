@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 using namespace LevelCheck;
 
 const ScreenSize kPhoneSizes[] = {{720, 1280}, {1080, 2400}};
-const ScreenSize kThumbnailSize{360, 640};
+// The report's pictures: the two phone shapes, small.
+const ScreenSize kThumbnailSizes[] = {{360, 640}, {360, 800}};
 // Nothing happens before the first stroke, so ten seconds show that nothing wins.
 constexpr int kNothingFrames = 600;
 constexpr int kThumbnailFrames = 110;
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
                 // Beside the report, so the page and its pictures move together.
                 const fs::path report = fs::absolute(options.report);
                 run.picture = report.parent_path() / (report.stem().string() + "-pictures") /
-                              ("level" + std::to_string(info.level) + ".png");
+                              ("level" + std::to_string(info.level) + "-" + size.Text() + ".png");
                 fs::create_directories(run.picture.parent_path());
             }
             const std::vector<Stroke>* strokes = solution ? &solution->strokes : hint ? &*hint : nullptr;
@@ -215,7 +216,9 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        if (!options.report.empty()) add(Check::Thumbnail, kThumbnailSize, 1);
+        if (!options.report.empty()) {
+            for (const ScreenSize size : kThumbnailSizes) add(Check::Thumbnail, size, 1);
+        }
     }
     if (levels.empty()) {
         std::fprintf(stderr, "levelcheck: no level to check (level table empty, or no such level)\n");
