@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
@@ -60,8 +61,8 @@ void PromotionVideoServices::Publish(const std::string& baseUrl) const {
     nlohmann::json attributes = nlohmann::json::object();
     if (std::ifstream in(attributesFile, std::ios::binary); in) {
         try {
-            attributes = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-        } catch (const nlohmann::json::exception&) {
+            attributes = Engine::JsonReader::Parse(std::string(std::istreambuf_iterator<char>(in), {}), "cloud.json");
+        } catch (const Engine::JsonReadError&) {
             Engine::Log::Warning("Local publisher services: cloud.json is not JSON; the video switch is not set");
             return;
         }

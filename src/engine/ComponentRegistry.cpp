@@ -1,8 +1,12 @@
 #include "engine/ComponentRegistry.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
+#include "engine/Coordinates.h"
 #include "engine/GameObject.h"
+#include "engine/JsonReader.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
@@ -14,6 +18,22 @@ std::map<std::string, ComponentRegistry::Entry, std::less<>>& Entries() {
 }
 
 float ChannelFromHex(const std::string& hex, std::size_t at) { return std::stoi(hex.substr(at, 2), nullptr, 16) / 255.0f; }
+
+// A template number as a float: finite and inside float range, or the field fails.
+float FiniteNumber(const FieldReader& reader, std::string_view key, const nlohmann::json& value) {
+    const auto number = JsonReader::FiniteFloat(value);
+    if (!number) reader.Fail(key, "expected a finite number");
+    return *number;
+}
+
+// One component of a point or vector: also within the coordinate range.
+float CoordinateNumber(const FieldReader& reader, std::string_view key, const nlohmann::json& value) {
+    const float number = FiniteNumber(reader, key, value);
+    if (!IsSaneCoordinate(number)) {
+        reader.Fail(key, "a coordinate beyond " + std::to_string(static_cast<long long>(MaxCoordinate)));
+    }
+    return number;
+}
 }  // namespace
 
 void ComponentRegistry::Register(const std::string& typeName, Factory create, Reader read) {
@@ -94,14 +114,18 @@ float FieldReader::Float(std::string_view key, float fallback) {
     const auto* v = Get(key);
     if (!v) return fallback;
     if (!v->is_number()) Fail(key, "expected a number");
-    return v->get<float>();
+    return FiniteNumber(*this, key, *v);
 }
 
 int FieldReader::Int(std::string_view key, int fallback) {
     const auto* v = Get(key);
     if (!v) return fallback;
     if (!v->is_number_integer()) Fail(key, "expected an integer");
-    return v->get<int>();
+    const bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                              : v->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                    v->get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) Fail(key, "an integer out of range");
+    return static_cast<int>(v->get<std::int64_t>());
 }
 
 bool FieldReader::Bool(std::string_view key, bool fallback) {
@@ -123,7 +147,7 @@ Vector2 FieldReader::Vector2Value(std::string_view key, Vector2 fallback) {
     if (!v) return fallback;
     if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
         Fail(key, "expected [x, y]");
-    return {(*v)[0].get<float>(), (*v)[1].get<float>()};
+    return {CoordinateNumber(*this, key, (*v)[0]), CoordinateNumber(*this, key, (*v)[1])};
 }
 
 Vector3 FieldReader::Vector3Value(std::string_view key, Vector3 fallback) {
@@ -133,7 +157,8 @@ Vector3 FieldReader::Vector3Value(std::string_view key, Vector3 fallback) {
     for (const auto& n : *v) {
         if (!n.is_number()) Fail(key, "expected numbers");
     }
-    return {(*v)[0].get<float>(), (*v)[1].get<float>(), v->size() == 3 ? (*v)[2].get<float>() : 0.0f};
+    return {CoordinateNumber(*this, key, (*v)[0]), CoordinateNumber(*this, key, (*v)[1]),
+            v->size() == 3 ? CoordinateNumber(*this, key, (*v)[2]) : 0.0f};
 }
 
 Color FieldReader::ColorValue(std::string_view key, Color fallback) {
@@ -151,7 +176,8 @@ Color FieldReader::ColorValue(std::string_view key, Color fallback) {
         for (const auto& n : *v) {
             if (!n.is_number()) Fail(key, "expected numbers in 0..1");
         }
-        return {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
+        return {FiniteNumber(*this, key, (*v)[0]), FiniteNumber(*this, key, (*v)[1]), FiniteNumber(*this, key, (*v)[2]),
+                v->size() == 4 ? FiniteNumber(*this, key, (*v)[3]) : 1.0f};
     }
     Fail(key, "expected a colour");
 }
@@ -163,7 +189,7 @@ std::vector<float> FieldReader::FloatList(std::string_view key) {
     if (!v->is_array()) Fail(key, "expected a list of numbers");
     for (const auto& n : *v) {
         if (!n.is_number()) Fail(key, "expected a list of numbers");
-        out.push_back(n.get<float>());
+        out.push_back(FiniteNumber(*this, key, n));
     }
     return out;
 }
@@ -187,7 +213,7 @@ std::vector<Vector2> FieldReader::Vector2List(std::string_view key) {
     if (!v->is_array()) Fail(key, "expected a list of [x, y]");
     for (const auto& p : *v) {
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) Fail(key, "expected a list of [x, y]");
-        out.push_back({p[0].get<float>(), p[1].get<float>()});
+        out.push_back({CoordinateNumber(*this, key, p[0]), CoordinateNumber(*this, key, p[1])});
     }
     return out;
 }

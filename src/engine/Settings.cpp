@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -60,18 +61,20 @@ bool Settings::Load(const std::filesystem::path& file) {
         Log::Error("Settings file cannot be read: " + file.string());
         return false;
     }
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    std::string problem;
+    auto parsed = JsonReader::TryParse(*text, "settings", problem);
+    if (!parsed || !parsed->is_object()) {
         Log::Error("Settings file is not a JSON object: " + file.string());
         return false;
     }
-    Replace(std::move(parsed), file);
+    Replace(std::move(*parsed), file);
     return true;
 }
 
 void Settings::LoadFromText(std::string_view text) {
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    Replace(parsed.is_object() ? std::move(parsed) : nlohmann::json::object(), {});
+    std::string problem;
+    auto parsed = JsonReader::TryParse(text, "settings", problem);
+    Replace(parsed && parsed->is_object() ? std::move(*parsed) : nlohmann::json::object(), {});
 }
 
 void Settings::Clear() { Replace(nlohmann::json::object(), {}); }

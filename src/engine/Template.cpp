@@ -5,6 +5,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -22,12 +23,33 @@ std::function<int(std::string_view)>& LayerResolver() {
 }
 
 constexpr int kMaxNesting = 16;  // nested templates deeper than this are a loop
+// Objects below objects, counted across nested templates. The views nest about six;
+// a tree far deeper is a hostile or broken file, and building it recurses per level.
+constexpr int kMaxObjectDepth = 64;
 
 struct BuildContext {
     std::string file;
     std::vector<std::pair<GameObject*, FieldReader::PendingReference>> references;  // holder, reference
     int depth = 0;
     GameObject* root = nullptr;  // the first object made, removed again if the build fails
+    int objectDepth = 0;  // of the object being built, the root being 0
+};
+
+// Counts one object level while a node is built; throws past kMaxObjectDepth.
+class ObjectLevel {
+public:
+    ObjectLevel(BuildContext& c, const std::string& where) : ctx(c) {
+        if (++ctx.objectDepth > kMaxObjectDepth) {
+            --ctx.objectDepth;
+            throw TemplateError(where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        }
+    }
+    ~ObjectLevel() { --ctx.objectDepth; }
+    ObjectLevel(const ObjectLevel&) = delete;
+    ObjectLevel& operator=(const ObjectLevel&) = delete;
+
+private:
+    BuildContext& ctx;
 };
 
 std::string ObjectPath(const GameObject* o, const GameObject* root) {
@@ -100,9 +122,9 @@ void FillObject(GameObject* go, const nlohmann::json& node, Scene* scene, BuildC
         const std::string typeName = t.value("type", std::string("Transform"));
         const auto* entry = ComponentRegistry::Find(typeName);
         if (!entry) throw TemplateError(where + ": unknown transform type \"" + typeName + "\"");
-        nlohmann::json fields = t;
-        fields.erase("type");
-        FieldReader reader(fields, where + ": " + typeName);
+        // The fields are read where they stand; "type" is marked read, not erased from a copy.
+        FieldReader reader(t, where + ": " + typeName);
+        (void)reader.Raw("type");
         entry->read(*go->transform(), reader);
         reader.Finish();
         for (auto& r : reader.Pending()) ctx.references.emplace_back(go, std::move(r));
@@ -117,14 +139,13 @@ void FillObject(GameObject* go, const nlohmann::json& node, Scene* scene, BuildC
             const auto* entry = ComponentRegistry::Find(typeName);
             if (!entry) throw TemplateError(where + ": unknown component type \"" + typeName + "\"");
             Component* component = entry->create(*go);
-            nlohmann::json fields = c;
-            fields.erase("type");
-            if (fields.contains("enabled")) {
-                if (!fields["enabled"].is_boolean()) throw TemplateError(where + ": " + typeName + ": field \"enabled\": expected true or false");
-                component->SetEnabled(fields["enabled"].get<bool>());
-                fields.erase("enabled");
+            // Read in place: a copy of the fields would copy whatever nests inside them.
+            FieldReader reader(c, where + ": " + typeName);
+            (void)reader.Raw("type");
+            if (const nlohmann::json* enabled = reader.Raw("enabled")) {
+                if (!enabled->is_boolean()) throw TemplateError(where + ": " + typeName + ": field \"enabled\": expected true or false");
+                component->SetEnabled(enabled->get<bool>());
             }
-            FieldReader reader(fields, where + ": " + typeName);
             entry->read(*component, reader);
             reader.Finish();
             for (auto& r : reader.Pending()) ctx.references.emplace_back(go, std::move(r));
@@ -156,6 +177,7 @@ GameObject* BuildNode(const nlohmann::json& node, Transform* parent, Scene* scen
     const std::string name = node.value("name", std::string("GameObject"));
     const std::string objectPath = parentPath.empty() ? name : parentPath + "/" + name;
     const std::string where = ctx.file + ": " + objectPath;
+    const ObjectLevel level(ctx, where);
     CheckKeys(node, where);
 
     GameObject* go = nullptr;
@@ -165,7 +187,7 @@ GameObject* BuildNode(const nlohmann::json& node, Transform* parent, Scene* scen
         if (++ctx.depth > kMaxNesting) throw TemplateError(where + ": templates nest too deeply (a loop?)");
         auto inner = Template::Load(node["template"].get<std::string>());
         if (!inner) throw TemplateError(where + ": template \"" + node["template"].get<std::string>() + "\" not found");
-        BuildContext innerCtx{inner->Path(), {}, ctx.depth, nullptr};
+        BuildContext innerCtx{inner->Path(), {}, ctx.depth, nullptr, ctx.objectDepth - 1};
         try {
             go = BuildNode(inner->Document(), parent, scene, innerCtx, "");
         } catch (...) {
@@ -176,9 +198,16 @@ GameObject* BuildNode(const nlohmann::json& node, Transform* parent, Scene* scen
         for (auto& r : innerCtx.references) ctx.references.push_back(std::move(r));
         --ctx.depth;
         if (node.contains("name")) go->SetName(name);
-        if (node.contains("active")) go->SetActive(node["active"].get<bool>());
+        if (node.contains("active")) {
+            if (!node["active"].is_boolean()) throw TemplateError(where + ": field \"active\": expected true or false");
+            go->SetActive(node["active"].get<bool>());
+        }
         if (node.contains("children")) {
-            for (const auto& child : node["children"]) BuildNode(child, go->transform(), scene, ctx, objectPath);
+            if (!node["children"].is_array()) throw TemplateError(where + ": \"children\" must be a list");
+            for (const auto& child : node["children"]) {
+                if (!child.is_object()) throw TemplateError(where + ": every child must be an object");
+                BuildNode(child, go->transform(), scene, ctx, objectPath);
+            }
         }
         return go;
     }
@@ -202,12 +231,14 @@ void Template::SetLayerResolver(std::function<int(std::string_view)> resolver) {
 void Template::ClearCache() { Cache().clear(); }
 
 std::shared_ptr<const Template> Template::FromText(std::string path, std::string_view text) {
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("Template " + path + " is not a valid JSON object");
+    std::string problem;
+    auto doc = JsonReader::TryParse(text, "template", problem);
+    if (!doc || !doc->is_object()) {
+        // The reason names the byte or the depth, never the text.
+        Log::Error("Template " + path + " is not a valid JSON object" + (problem.empty() ? "" : " (" + problem + ")"));
         return nullptr;
     }
-    return std::shared_ptr<const Template>(new Template(std::move(path), std::move(doc)));
+    return std::shared_ptr<const Template>(new Template(std::move(path), std::move(*doc)));
 }
 
 std::shared_ptr<const Template> Template::Load(std::string_view path) {

@@ -77,6 +77,34 @@ TEST(LocalServices, TheDocumentTheServerHandsOutIsTheOneTheGameReads) {
         << r.output;
 }
 
+// What someone on the path of the settings address could send: a document 100000 levels
+// deep (it used to crash the game at start while the error message printed it) and a
+// number that overflows (it used to end the fetch without a word). The real game, served
+// by its own loopback server, starts, plays its frames, keeps the built-in pacing and
+// says why in one line that never repeats the document.
+TEST(LocalServices, AHostileRemoteSettingsDocumentLeavesTheBuiltInPacing) {
+    const struct {
+        const char* name;
+        std::string document;
+        const char* says;
+    } cases[] = {
+        {"deep", "{\"GameLevelPoints\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "[info] WWWJsonData: the remote settings cannot be read: the document: nested deeper than 1 level"},
+        {"overflow", R"({"GameLevelPoints":[5,1e999],"GameTimesInteral":[1,3,2]})",
+         "[info] WWWJsonData: the remote settings cannot be read: the document: a number out of range"},
+    };
+    for (const auto& c : cases) {
+        TempDir data("inkbloom-local-services");
+        std::filesystem::create_directories(data.path() / "local-services");
+        std::ofstream(data.path() / "local-services" / "remote-settings.json") << c.document;
+        const RunResult r = RunWith(data.path(), "--services local");
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.output.substr(0, 2000);
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.name << ": " << r.output.substr(0, 2000);
+        EXPECT_EQ(r.output.find("[[["), std::string::npos) << c.name;
+        EXPECT_EQ(r.output.find("1e999"), std::string::npos) << c.name;
+    }
+}
+
 TEST(LocalServices, TheSettingSwitchStartsThemTooAndTheCommandLineWins) {
     struct Case {
         bool setting;

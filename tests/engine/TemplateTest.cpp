@@ -89,6 +89,7 @@ TEST_F(Templates, BuildsTheTreeWithFieldsAndReferencesBeforeAwake) {
 }
 
 TEST_F(Templates, ErrorsNameTheFileTheObjectAndTheField) {
+    Write("Prefabs/Item", R"({"name": "Item"})");
     struct Case {
         const char* text;
         const char* expected;
@@ -105,6 +106,13 @@ TEST_F(Templates, ErrorsNameTheFileTheObjectAndTheField) {
         {R"({"name": "A", "children": [{"template": "Prefabs/Missing"}]})", "template \"Prefabs/Missing\" not found",
          "Template not found: Prefabs/Missing"},
         {R"({"name": "A", "children": [{"template": "Prefabs/Bad"}]})", "nest too deeply"},
+        // Numbers no level or screen has: refused at the field instead of reaching the
+        // physics or the renderer as infinities.
+        {R"({"name": "A", "transform": {"localPosition": [1e300, 0, 0]}})", "A: Transform: field \"localPosition\""},
+        {R"({"name": "A", "transform": {"localPosition": [0, -2e6]}})", "A: Transform: field \"localPosition\": a coordinate"},
+        {R"({"name": "A", "components": [{"type": "Gauge", "tint": [1e300, 0, 0]}]})", "field \"tint\": expected a finite number"},
+        {R"({"name": "A", "components": [{"type": "Gauge", "count": 10000000000}]})", "field \"count\": an integer out of range"},
+        {R"({"name": "A", "children": [{"template": "Prefabs/Item", "active": "yes"}]})", "field \"active\": expected true or false"},
     };
     for (const auto& c : cases) {
         Template::ClearCache();
@@ -121,6 +129,43 @@ TEST_F(Templates, ErrorsNameTheFileTheObjectAndTheField) {
         ASSERT_TRUE(t);
         EXPECT_NE(t->Validate().find(c.expected), std::string::npos);
     }
+}
+
+// A tree deeper than any view: the document itself past the reader's nesting cap, and a
+// chain of templates that stays within the template cap but nests its objects too deep.
+TEST_F(Templates, DeepTreesAreRefusedWithATemplateError) {
+    {
+        std::string deep = R"({"name": "A", "components": [{"type": "Gauge", "label": )";
+        deep += std::string(100000, '[') + std::string(100000, ']') + "}]}";
+        Write("Prefabs/DeepField", deep);
+        TestSupport::ExpectedErrors refused{"Template Prefabs/DeepField is not a valid JSON object (template: nested deeper than 64 levels)"};
+        EXPECT_EQ(Template::Instantiate("Prefabs/DeepField"), nullptr);
+    }
+    {
+        std::string children;
+        for (int i = 0; i < 40; ++i) children += R"({"name": "C", "children": [)";
+        children += "{}";
+        for (int i = 0; i < 40; ++i) children += "]}";
+        Write("Prefabs/DeepChildren", children);
+        TestSupport::ExpectedErrors refused{"Template Prefabs/DeepChildren is not a valid JSON object (template: nested deeper than 64 levels)"};
+        EXPECT_EQ(Template::Instantiate("Prefabs/DeepChildren"), nullptr);
+    }
+    // Ten templates of ten levels each: 100 objects deep, through only ten nested loads.
+    for (int link = 0; link < 10; ++link) {
+        std::string text;
+        for (int i = 0; i < 9; ++i) text += R"({"name": "L", "children": [)";
+        text += link == 9 ? std::string(R"({"name": "End"})") : R"({"template": "Prefabs/Chain)" + std::to_string(link + 1) + "\"}";
+        for (int i = 0; i < 9; ++i) text += "]}";
+        Write("Prefabs/Chain" + std::to_string(link), text);
+    }
+    const std::size_t before = scene.ObjectCount();
+    {
+        TestSupport::ExpectedErrors refused{"objects nest deeper than 64 levels"};
+        EXPECT_EQ(Template::Instantiate("Prefabs/Chain0"), nullptr);
+    }
+    EXPECT_EQ(scene.ObjectCount(), before) << "a failed load leaves nothing behind";
+    // The same chain from its seventh link is 30 objects deep and builds.
+    EXPECT_NE(Template::Instantiate("Prefabs/Chain7"), nullptr);
 }
 
 TEST_F(Templates, MissingOrMalformedFilesAreReported) {

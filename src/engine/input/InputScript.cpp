@@ -6,12 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Coordinates.h"
+#include "engine/JsonReader.h"
 #include "engine/Resources.h"
 #include "engine/input/Input.h"
 
 namespace Engine {
 namespace {
 using nlohmann::json;
+
+// The last frame a script may reach: days of play at 60 frames a second, and far from
+// where frame arithmetic in int could overflow.
+constexpr long long MaxFrame = 100000000;
 
 // Reads the fields of one JSON object; every field must be read, so a typo fails loudly.
 class FieldCheck {
@@ -36,13 +42,23 @@ public:
         if (!v) return *fallback;
         if (!v->is_number_integer()) Fail(key, "expected a whole number");
         const auto n = v->get<long long>();
-        if (n < minimum || n > 100000000) Fail(key, "expected a whole number of at least " + std::to_string(minimum));
+        if (n < minimum || n > MaxFrame) {
+            Fail(key, "expected a whole number from " + std::to_string(minimum) + " to " + std::to_string(MaxFrame));
+        }
         return static_cast<int>(n);
     }
+    // A coordinate: finite and within MaxCoordinate, so no pointer lands at infinity.
     float Number(std::string_view key) {
         const json& v = Require(key);
         if (!v.is_number()) Fail(key, "expected a number");
-        return v.get<float>();
+        return Coordinate(v, key, "");
+    }
+    float Coordinate(const json& v, std::string_view key, const std::string& item) const {
+        const double value = v.get<double>();
+        if (!IsSaneCoordinate(value)) {
+            Fail(key, item + "expected a finite number within " + std::to_string(static_cast<long long>(MaxCoordinate)));
+        }
+        return static_cast<float>(value);
     }
     std::string String(std::string_view key) {
         const json& v = Require(key);
@@ -87,7 +103,7 @@ void ParseEvent(const json& entry, int index, const std::string& name, std::vect
     auto key = [&]() {
         const std::string keyName = f.String("key");
         auto code = KeyCodeFromName(keyName);
-        if (!code) f.Fail("key", "unknown key \"" + keyName + "\"");
+        if (!code) f.Fail("key", "not a key name");
         return *code;
     };
 
@@ -141,19 +157,26 @@ void ParseEvent(const json& entry, int index, const std::string& name, std::vect
         }
         const int step = f.WholeNumber("framesPerPoint", 1, 1);
         // Down on the first point, one move per further point, and the release one step
-        // after the last move, so the last point shows as a move of its own.
+        // after the last move, so the last point shows as a move of its own. The release
+        // frame is worked out in 64 bits first: a late stroke with a long step must not
+        // wrap around into the past.
+        const long long release = static_cast<long long>(e.frame) +
+                                  static_cast<long long>(step) * static_cast<long long>(points.size());
+        if (release > MaxFrame) {
+            f.Fail("framesPerPoint", "the stroke would end after frame " + std::to_string(MaxFrame));
+        }
         for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::string item = "point " + std::to_string(i) + ": ";
             e.type = i == 0 ? ScriptEvent::Type::Down : ScriptEvent::Type::Move;
-            e.position = {points[i][0].get<float>(), points[i][1].get<float>()};
+            e.position = {f.Coordinate(points[i][0], "points", item), f.Coordinate(points[i][1], "points", item)};
             out.push_back({e, true});
             e.frame += step;
         }
         e.type = ScriptEvent::Type::Up;
         out.push_back({e, true});
     } else {
-        f.Fail("type", "unknown type \"" + type +
-                           "\" (expected down, move, up, cancel, tap, stroke, key, keydown, keyup, text, background or "
-                           "foreground)");
+        f.Fail("type", "unknown type (expected down, move, up, cancel, tap, stroke, key, keydown, keyup, text, "
+                       "background or foreground)");
     }
     f.Finish();
 }
@@ -166,11 +189,13 @@ InputScript InputScript::Load(const std::filesystem::path& file) {
 }
 
 InputScript InputScript::Parse(std::string_view text, const std::string& name) {
+    // {"events": [{"points": [[x, y]]}]} nests four deep; a little room for notes.
+    constexpr int maxNesting = 8;
     json document;
     try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw InputScriptError(name + ": not valid JSON: " + e.what());
+        document = JsonReader::Parse(text, name, maxNesting);
+    } catch (const JsonReadError& e) {
+        throw InputScriptError(e.what());
     }
     if (!document.is_object()) throw InputScriptError(name + ": expected an object with \"events\"");
 

@@ -169,6 +169,44 @@ std::filesystem::path WebRequest::PartFile() const {
     return part;
 }
 
+namespace {
+bool IsLoopbackHost(std::string host) {
+    host = Lower(std::move(host));
+    return host == "127.0.0.1" || host == "[::1]" || host == "::1" || host == "localhost";
+}
+
+// The scheme and host of an address in lower case; false when it does not parse.
+bool SchemeAndHost(const std::string& address, std::string& scheme, std::string& host) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return false;
+    bool ok = curl_url_set(parsed, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK;
+    char* schemePart = nullptr;
+    char* hostPart = nullptr;
+    if (ok) {
+        curl_url_get(parsed, CURLUPART_SCHEME, &schemePart, 0);
+        curl_url_get(parsed, CURLUPART_HOST, &hostPart, 0);
+        scheme = schemePart ? Lower(schemePart) : std::string();
+        host = hostPart ? Lower(hostPart) : std::string();
+    }
+    curl_free(schemePart);
+    curl_free(hostPart);
+    curl_url_cleanup(parsed);
+    return ok;
+}
+}  // namespace
+
+WebRequest& WebRequest::RequireHttps() {
+    httpsOnly = true;
+    return *this;
+}
+
+bool WebRequest::IsHttpsOrLoopback(const std::string& address) {
+    std::string scheme;
+    std::string host;
+    if (!SchemeAndHost(address, scheme, host) || host.empty()) return false;
+    return scheme == "https" || (scheme == "http" && IsLoopbackHost(host));
+}
+
 bool WebRequest::Validate() {
     CURLU* parsed = curl_url();
     if (!parsed) {
@@ -189,6 +227,8 @@ bool WebRequest::Validate() {
             error = "refused address with scheme \"" + schemeText + "\": only http and https are allowed";
         } else if (!host || !*host) {
             error = "refused address without a host";
+        } else if (httpsOnly && schemeText == "http" && !IsLoopbackHost(host)) {
+            error = "refused plain-http address for a service document: only https is allowed (http on loopback only)";
         } else {
             ok = true;
         }
@@ -234,11 +274,12 @@ bool WebRequest::Prepare() {
     check(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
 #if LIBCURL_VERSION_NUM >= 0x075500
     check(curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, allowedSchemes));
-    check(curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, allowedSchemes));
+    check(curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, httpsOnly ? "https" : allowedSchemes));
 #else
     (void)allowedSchemes;
     check(curl_easy_setopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
-    check(curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
+    check(curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS,
+                           httpsOnly ? static_cast<long>(CURLPROTO_HTTPS) : static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
 #endif
     check(curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
     check(curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects));
@@ -413,7 +454,8 @@ void WebRequest::Finish(int curlCode) {
         case CURLE_UNSUPPORTED_PROTOCOL:
             // The first address was checked in Send, so this is a redirect elsewhere. curl's
             // words would repeat the scheme the server sent, and this line is logged.
-            Complete(WebResult::Refused, "refused redirect: only http and https are allowed");
+            Complete(WebResult::Refused, httpsOnly ? "refused redirect: only https is allowed for a service document"
+                                                   : "refused redirect: only http and https are allowed");
             return;
         case CURLE_TOO_MANY_REDIRECTS:
             Complete(WebResult::ProtocolError, detail);

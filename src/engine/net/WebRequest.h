@@ -70,6 +70,13 @@ public:
     WebRequest& SetConnectTimeout(double seconds);
     // Replaces an earlier header of the same name (names compare without case).
     WebRequest& SetHeader(std::string name, std::string value);
+    // For a document from a service (remote settings, promotion and feedback answers,
+    // cloud files): only https is spoken, so nobody on the path can hand the game a
+    // document of their own; plain http is allowed to loopback only (127.0.0.1, ::1,
+    // localhost: the tests and the local services). Redirects then go to https only.
+    WebRequest& RequireHttps();
+    // The rule above, for code that fetches without a WebRequest.
+    static bool IsHttpsOrLoopback(const std::string& address);
     // Called once, from WebRequestManager::Poll, when the request has finished (also when
     // it was refused or aborted). Set after completion, it is called at the next Poll.
     WebRequest& OnComplete(Callback callback);
@@ -124,6 +131,7 @@ private:
     std::vector<std::pair<std::string, std::string>> headers;
     double timeoutSeconds = defaultTimeoutSeconds;
     double connectTimeoutSeconds = 0;
+    bool httpsOnly = false;
     Callback callback;
 
     bool sent = false;

@@ -3,12 +3,15 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <unordered_map>
 
+#include "engine/Coordinates.h"
 #include "engine/GameObject.h"
 #include "engine/HookCall.h"
 #include "engine/Log.h"
@@ -74,6 +77,27 @@ void AddReceivers(Collider2D* own, bool sideA, std::vector<Receiver>& out) {
 Vector2 VelocityOf(const Collider2D* c) {
     const Rigidbody2D* rb = c->AttachedRigidbody();
     return rb ? rb->Velocity() : Vector2{};
+}
+
+// Box2D asserts (ending the process) on a non-finite position, angle, velocity or
+// damping, and a shape far beyond any level overflows its broad phase. Whatever a level
+// file, a template or a script put there, such a body or fixture is refused: false.
+// Coordinates must also lie within MaxCoordinate (twice that for shape points, which are
+// relative to their body); values need only be finite, dampings also not negative.
+bool PhysicsAccepts(std::initializer_list<b2Vec2> points, std::initializer_list<float> values,
+                    std::initializer_list<float> dampings = {}, float pointLimit = MaxCoordinate) {
+    for (const b2Vec2& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > pointLimit || std::fabs(p.y) > pointLimit) {
+            return false;
+        }
+    }
+    for (float v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    for (float d : dampings) {
+        if (!std::isfinite(d) || d < 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -209,6 +233,12 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
     def.awake = rb.awake;
     def.enabled = rb.simulated;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    if (!PhysicsAccepts({def.position, def.linearVelocity}, {def.angle, def.angularVelocity, def.gravityScale},
+                        {def.linearDamping, def.angularDamping})) {
+        Log::Error("Rigidbody2D on '" + rb.Name() +
+                   "': a position, angle, velocity or drag that is not finite or out of range; the body is not created");
+        return;
+    }
     rb.body = w.CreateBody(&def);
     rb.writtenAngle = def.angle;
     rb.syncedVersion = t->Version();
@@ -363,6 +393,11 @@ void PhysicsWorld::BuildFixtures(Collider2D& c, bool updateMass) {
         def.type = b2_staticBody;
         def.position = ToB2(c.transform()->Position());
         def.angle = c.transform()->Rotation2D() * Deg2Rad;
+        if (!PhysicsAccepts({def.position}, {def.angle})) {
+            Log::Error(c.TypeName() + " on '" + c.Name() +
+                       "': a position or angle that is not finite or out of range; the collider is not created");
+            return;
+        }
         c.ownBody = w.CreateBody(&def);
         body = c.ownBody;
     }
@@ -379,7 +414,18 @@ void PhysicsWorld::BuildFixtures(Collider2D& c, bool updateMass) {
     fd.isSensor = c.isTrigger;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     int skipped = 0;
+    int refused = 0;
     for (const ShapePiece& piece : pieces) {
+        // Shape points are relative to the body, so they may reach twice the coordinate range.
+        bool accepted = PhysicsAccepts({ToB2(piece.center)}, {piece.radius}, {}, 2 * MaxCoordinate);
+        const int corners = piece.kind == ShapePiece::Kind::Edge ? 2 : std::clamp(piece.count, 0, static_cast<int>(piece.points.size()));
+        for (int i = 0; accepted && i < corners; ++i) {
+            accepted = PhysicsAccepts({ToB2(piece.points[static_cast<std::size_t>(i)])}, {}, {}, 2 * MaxCoordinate);
+        }
+        if (!accepted || piece.radius > MaxCoordinate) {
+            ++refused;
+            continue;
+        }
         b2PolygonShape polygon;
         b2CircleShape circle;
         b2EdgeShape edge;
@@ -419,6 +465,10 @@ void PhysicsWorld::BuildFixtures(Collider2D& c, bool updateMass) {
     if (skipped > 0) {
         Log::Warning(c.TypeName() + " on '" + c.Name() + "': " + std::to_string(skipped) +
                      " piece(s) too small or flat for the physics were left out");
+    }
+    if (refused > 0) {
+        Log::Error(c.TypeName() + " on '" + c.Name() + "': " + std::to_string(refused) +
+                   " piece(s) with a point or size that is not finite or out of range were not created");
     }
     if (updateMass && c.rigidbody) c.rigidbody->ApplyMass();
     if (!c.fixtures.empty() && body->GetType() != b2_dynamicBody) WakeBodiesTouching(body);

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "engine/DataPaths.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
+#include "engine/net/WebRequest.h"
 
 namespace Engine {
 namespace {
@@ -84,18 +86,19 @@ nlohmann::json ReadCloudAttributes() {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return nlohmann::json::object();
     auto text = Resources::ReadFile(file);
-    auto parsed = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (!parsed.is_object()) {
+    std::string problem;
+    auto parsed = text ? JsonReader::TryParse(*text, "cloud attributes file", problem) : std::nullopt;
+    if (!parsed || !parsed->is_object()) {
         Log::Warning("Cloud attributes file is not a JSON object: " + file.string());
         return nlohmann::json::object();
     }
-    return parsed;
+    return std::move(*parsed);
 }
 
 // The remote half of the cloud attributes: the object at "publisher.cloudUrl" (the
 // local publisher services set it), as the real SDK keeps what its configuration
-// service sent. Fetched once; anything but a small, shallow JSON object over http or
-// https counts as no attributes (one warning, the answer itself is never logged).
+// service sent. Fetched once; anything but a small, shallow JSON object over https
+// (plain http to loopback only) counts as no attributes (one warning, the answer itself is never logged).
 constexpr std::size_t MaxCloudDocumentBytes = 256 * 1024;
 constexpr int MaxCloudDocumentDepth = 8;
 
@@ -107,12 +110,16 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* t
 }
 
 nlohmann::json FetchCloudAttributes(const std::string& url) {
+    if (!WebRequest::IsHttpsOrLoopback(url)) {
+        Log::Warning("Cloud attributes are fetched over https only (http on loopback); the defaults apply");
+        return nlohmann::json::object();
+    }
     CURL* curl = curl_easy_init();
     if (!curl) return nlohmann::json::object();
     std::string body;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 3L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
@@ -125,21 +132,13 @@ nlohmann::json FetchCloudAttributes(const std::string& url) {
         Log::Warning("Cloud attributes could not be fetched; the defaults apply");
         return nlohmann::json::object();
     }
-    bool tooDeep = false;
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(body, [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > MaxCloudDocumentDepth) tooDeep = true;
-            return !tooDeep;
-        });
-    } catch (const nlohmann::json::exception&) {
-        parsed = nullptr;
-    }
-    if (tooDeep || !parsed.is_object()) {
+    std::string problem;
+    auto parsed = JsonReader::TryParse(body, "cloud attributes", problem, MaxCloudDocumentDepth);
+    if (!parsed || !parsed->is_object()) {
         Log::Warning("Cloud attributes from the service are not a JSON object; the defaults apply");
         return nlohmann::json::object();
     }
-    return parsed;
+    return std::move(*parsed);
 }
 
 // A plain file name ("gamevideo.json"): no folders, no way out of the cloud folder.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -91,8 +92,9 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& document, con
         } else if (key == "floats") {
             if (!value.is_object()) throw std::runtime_error(where + ": \"floats\" must be an object");
             for (const auto& [property, number] : value.items()) {
-                if (!number.is_number()) throw std::runtime_error(where + ": floats." + property + " must be a number");
-                material->SetFloat(property, number.get<float>());
+                const auto finite = JsonReader::FiniteFloat(number);
+                if (!finite) throw std::runtime_error(where + ": floats." + property + " must be a finite number");
+                material->SetFloat(property, *finite);
             }
         } else if (key == "textures") {
             if (!value.is_object()) throw std::runtime_error(where + ": \"textures\" must be an object");
@@ -114,7 +116,7 @@ std::shared_ptr<Material> Material::Load(std::string_view path) {
     if (auto file = Resources::Find(path, {".json"})) {
         try {
             auto text = Resources::ReadFile(*file);
-            material = FromJson(nlohmann::json::parse(text.value_or("")), std::string(path));
+            material = FromJson(JsonReader::Parse(text.value_or(""), "material"), std::string(path));
         } catch (const std::exception& e) {
             Log::Error("Material " + std::string(path) + " unreadable: " + e.what());
         }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
+
 namespace Game {
 namespace {
 
@@ -19,7 +21,11 @@ std::optional<std::vector<int>> IntArray(const nlohmann::json& document, const c
                           (value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::numeric_limits<int>::max()
                                                       : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                                                             value.get<std::int64_t>() <= std::numeric_limits<int>::max());
-        if (!fits) throw JsonDataError(std::string("\"") + member + "\" holds " + value.dump() + ", not a whole number");
+        // The value itself is never printed: it comes from the network and may be anything.
+        if (!fits) {
+            throw JsonDataError(std::string("\"") + member + "\" holds " + Engine::JsonReader::KindOf(value) +
+                                ", not a whole number in int range");
+        }
         values.push_back(static_cast<int>(value.get<std::int64_t>()));
     }
     return values;
@@ -28,10 +34,12 @@ std::optional<std::vector<int>> IntArray(const nlohmann::json& document, const c
 }  // namespace
 
 JsonData JsonData::Parse(std::string_view text) {
+    // Flat lists in one object: anything nested deeper is not a settings document.
+    constexpr int maxNesting = 1;
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        document = Engine::JsonReader::Parse(text, "the document", maxNesting);
+    } catch (const Engine::JsonReadError& e) {
         throw JsonDataError(e.what());
     }
     if (!document.is_object()) throw JsonDataError("the document is not a JSON object");

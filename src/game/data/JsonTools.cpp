@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Coordinates.h"
+#include "engine/JsonReader.h"
+
 namespace Game {
 
 std::string JsonTools::FormatNumber(double value) {
@@ -38,12 +41,14 @@ float ReadMember(const nlohmann::json& object, const char* name, const char* ope
     auto it = object.find(name);
     if (it == object.end()) return 0.0f;
     if (!it->is_number()) throw JsonFormatError(std::string(operation) + ": member \"" + name + "\" is not a number");
-    const float value = it->get<float>();
-    // Beyond float range a level point would be infinite, and no physics survives that.
-    if (!std::isfinite(value)) {
-        throw JsonFormatError(std::string(operation) + ": member \"" + name + "\" is not a finite number");
+    // A point far outside any level (1e300, or beyond float range) would reach the
+    // physics as an infinity or a huge body: refused here, read as a double first.
+    const double value = it->get<double>();
+    if (!Engine::IsSaneCoordinate(value)) {
+        throw JsonFormatError(std::string(operation) + ": member \"" + name + "\" is not a finite number within " +
+                              JsonTools::FormatNumber(Engine::MaxCoordinate));
     }
-    return value;
+    return static_cast<float>(value);
 }
 
 nlohmann::json ParsePointObject(std::string_view json, const char* operation) {
@@ -54,27 +59,11 @@ nlohmann::json ParsePointObject(std::string_view json, const char* operation) {
 }  // namespace
 
 nlohmann::json JsonTools::ParseDocument(std::string_view text, int maxDepth, std::string_view where) {
-    using Event = nlohmann::json::parse_event_t;
-    bool tooDeep = false;
-    nlohmann::json document;
     try {
-        // The parser keeps its own stack; refusing deep containers keeps a hostile file
-        // from costing memory or a deep destruction.
-        document = nlohmann::json::parse(text, [&tooDeep, maxDepth](int depth, Event event, nlohmann::json&) {
-            if ((event == Event::object_start || event == Event::array_start) && depth > maxDepth) tooDeep = true;
-            return !tooDeep;
-        });
-    } catch (const nlohmann::json::parse_error& error) {
-        throw JsonFormatError(std::string(where) + ": malformed JSON at byte " + std::to_string(error.byte));
-    } catch (const nlohmann::json::out_of_range&) {
-        throw JsonFormatError(std::string(where) + ": a number out of range");
-    } catch (const nlohmann::json::exception&) {
-        throw JsonFormatError(std::string(where) + ": unreadable JSON");
+        return Engine::JsonReader::Parse(text, where, maxDepth);
+    } catch (const Engine::JsonReadError& error) {
+        throw JsonFormatError(error.what());
     }
-    if (tooDeep) {
-        throw JsonFormatError(std::string(where) + ": nested deeper than " + std::to_string(maxDepth) + " levels");
-    }
-    return document;
 }
 
 Engine::Vector2 JsonTools::GetVector2ForJsonString(std::string_view json) {

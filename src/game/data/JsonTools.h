@@ -27,15 +27,15 @@ public:
     static std::string GetJsonStringForVector3(Engine::Vector3 v);
 
     // Reads {"x":..,"y":..}; a missing member reads 0, other members are ignored.
-    // Malformed JSON, a non-object, or a member that is not a finite number throws
-    // JsonFormatError.
+    // Malformed JSON, a non-object, or a member that is not a finite number within
+    // Engine::MaxCoordinate (no level reaches further) throws JsonFormatError.
     static Engine::Vector2 GetVector2ForJsonString(std::string_view json);
     // The same for {"x":..,"y":..,"z":..}.
     static Engine::Vector3 GetVector3ForJsonString(std::string_view json);
 
-    // Parses the text of a file from outside. Text that is not JSON, a number out of
-    // range and containers nested deeper than maxDepth (the root is depth 0) throw
-    // JsonFormatError, its message starting with `where`.
+    // Parses the text of a file from outside through Engine::JsonReader. Text that is
+    // not JSON, a number out of range and containers nested deeper than maxDepth (the
+    // root is depth 0) throw JsonFormatError, its message starting with `where`.
     static nlohmann::json ParseDocument(std::string_view text, int maxDepth, std::string_view where);
 
     // Where a design-time document (a recorded hint file) would be written. The game

@@ -54,6 +54,7 @@ Engine::Coroutine WWWJsonData::Fetch() {
         co_return;
     }
     request = Engine::WebRequest::Get(url);
+    request->RequireHttps();
     request->Send();
     // A named awaiter: g++ 12 destroys a capturing lambda written inside the co_await
     // expression twice (its shared_ptr then counts one owner too few).
@@ -65,7 +66,8 @@ Engine::Coroutine WWWJsonData::Fetch() {
     } else {
         try {
             Apply(JsonData::Parse(request->Text()));
-        } catch (const JsonDataError& e) {
+        } catch (const std::exception& e) {
+            // Whatever the answer holds, the fetch ends here and the built-in pacing stays.
             Engine::Log::Info(std::string("WWWJsonData: the remote settings cannot be read: ") + e.what());
         }
     }

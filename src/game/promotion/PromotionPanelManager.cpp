@@ -83,7 +83,7 @@ Engine::Coroutine PromotionPanelManager::PromotionRequest() {
     if (host.empty()) co_return;  // no service configured: the game plays without the bar
     const UploadMessage message = UploadMessage::Make(Engine::Settings::GetString("packageName"), _adpid);
     request = Engine::WebRequest::PostJson(host + PromotionAd::RequestPath, message.ToJson());
-    request->SetTimeout(RequestTimeoutSeconds);
+    request->SetTimeout(RequestTimeoutSeconds).RequireHttps();
     request->Send();
     auto done = Engine::WaitUntil([r = request] { return r->IsDone(); });
     co_await done;

@@ -86,7 +86,9 @@ std::string FeedbackUrl([[maybe_unused]] UrlType postUrlType) {
 }
 
 std::shared_ptr<Engine::WebRequest> PostFeedback(const std::string& url, const FeedbackForm& form) {
-    return Engine::WebRequest::PostRaw(url, EncodeFeedbackForm(form), formContentType);
+    auto request = Engine::WebRequest::PostRaw(url, EncodeFeedbackForm(form), formContentType);
+    request->RequireHttps();  // the answer decides what the panel shows
+    return request;
 }
 
 FeedbackAnswer HandleFeedbackAnswer(const Engine::WebRequest& request) {

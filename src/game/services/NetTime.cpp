@@ -55,7 +55,7 @@ Engine::Coroutine NetTime::GetTime() {
         co_return;
     }
     auto request = Engine::WebRequest::Get(timeURL);
-    request->SetTimeout(timeoutSeconds);
+    request->SetTimeout(timeoutSeconds).RequireHttps();  // the answer sets the game's clock
     requests.push_back(request);
     request->Send();
     // A named awaiter: g++ 12 destroys a capturing lambda written inside the co_await

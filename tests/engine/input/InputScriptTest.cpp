@@ -257,7 +257,7 @@ TEST_P(InputScriptBadFileTest, NamesFileEventAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputScriptBadFileTest,
     ::testing::Values(
-        BadScript{"{", {"not valid JSON"}},
+        BadScript{"{", {"malformed JSON at byte 2"}},
         BadScript{"[]", {"\"events\""}},
         BadScript{R"({"units": "pixels"})", {"field \"events\"", "missing"}},
         BadScript{R"({"events": {}})", {"field \"events\""}},
@@ -270,24 +270,49 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"({"events": [{"frame": 1, "type": "down", "x": 1, "y": 2},
                                  {"frame": 2, "type": "move", "x": 1}]})", {"events[1]", "field \"y\"", "missing"}},
         BadScript{R"({"events": [{"frame": 1, "type": "down", "x": "1", "y": 2}]})", {"events[0]", "field \"x\"", "number"}},
-        BadScript{R"({"events": [{"frame": 1, "type": "swipe", "x": 1, "y": 2}]})", {"events[0]", "field \"type\"", "swipe"}},
+        BadScript{R"({"events": [{"frame": 1, "type": "swipe", "x": 1, "y": 2}]})", {"events[0]", "field \"type\"", "unknown type"}},
         BadScript{R"({"events": [{"frame": 1, "type": "tap", "target": 5}]})", {"events[0]", "field \"target\"", "a name"}},
         BadScript{R"({"events": [{"frame": 1, "type": "tap", "target": ""}]})", {"events[0]", "field \"target\""}},
         BadScript{R"({"events": [{"frame": 1, "type": "tap"}]})", {"events[0]", "field \"x\"", "missing"}},
         BadScript{R"({"events": [{"frame": 1}]})", {"events[0]", "field \"type\""}},
-        BadScript{R"({"events": [{"frame": 1, "type": "key", "key": "Hyper"}]})", {"events[0]", "field \"key\"", "Hyper"}},
+        BadScript{R"({"events": [{"frame": 1, "type": "key", "key": "Hyper"}]})", {"events[0]", "field \"key\"", "not a key name"}},
         BadScript{R"({"events": [{"frame": 1, "type": "key"}]})", {"field \"key\"", "missing"}},
         BadScript{R"({"events": [{"frame": 1, "type": "text", "text": 5}]})", {"field \"text\""}},
         BadScript{R"({"events": [{"frame": 1, "type": "up"}]})", {"events[0]", "field \"x\"", "no earlier position"}},
         BadScript{R"({"events": [{"frame": 1, "type": "down", "x": 1, "y": 2, "z": 3}]})", {"events[0]", "unknown field \"z\""}},
         BadScript{R"({"events": [{"frame": 1, "type": "down", "finger": -2, "x": 1, "y": 2}]})", {"field \"finger\""}},
         BadScript{R"({"events": [{"frame": 1, "type": "background", "x": 1, "y": 2}]})", {"events[0]", "unknown field \"x\""}},
-        BadScript{R"({"events": [{"frame": 1, "type": "minimise"}]})", {"events[0]", "minimise", "background or foreground"}},
+        BadScript{R"({"events": [{"frame": 1, "type": "minimise"}]})", {"events[0]", "unknown type", "background or foreground"}},
         BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": []}]})", {"events[0]", "field \"points\""}},
         BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": [[1, 2], [3]]}]})", {"field \"points\"", "point 1"}},
         BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": [[1, 2]], "framesPerPoint": 0}]})",
-                  {"field \"framesPerPoint\""}}),
+                  {"field \"framesPerPoint\""}},
+        // Hostile files: an overflowing number, deep nesting, points beyond any screen, and
+        // strokes whose frames would pass the last frame (or wrap around in int).
+        BadScript{R"({"events": [{"frame": 1, "type": "down", "x": 1e999, "y": 2}]})", {"a number out of range"}},
+        BadScript{R"({"events": [[[[[[[[[[[[]]]]]]]]]]]]})", {"nested deeper than"}},
+        BadScript{R"({"events": [{"frame": 1, "type": "down", "x": 1e300, "y": 2}]})", {"events[0]", "field \"x\"", "finite"}},
+        BadScript{R"({"events": [{"frame": 1, "type": "move", "x": 1, "y": -3e38}]})", {"events[0]", "field \"y\"", "finite"}},
+        BadScript{R"({"events": [{"frame": 1, "type": "stroke", "points": [[1, 2], [1e300, 2]]}]})",
+                  {"events[0]", "field \"points\"", "point 1", "finite"}},
+        BadScript{R"({"events": [{"frame": 2147483000, "type": "stroke", "points": [[1, 2], [3, 4]], "framesPerPoint": 99999999}]})",
+                  {"events[0]", "field \"frame\""}},
+        BadScript{R"({"events": [{"frame": 99999999, "type": "stroke", "framesPerPoint": 99999999,
+                                  "points": [[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],
+                                             [1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2],[1,2]]}]})",
+                  {"events[0]", "field \"framesPerPoint\"", "after frame 100000000"}},
+        BadScript{R"({"events": [{"frame": 99999990, "type": "stroke", "points": [[1, 2], [3, 4]], "framesPerPoint": 6}]})",
+                  {"events[0]", "field \"framesPerPoint\""}}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(InputScriptFrames, AStrokeMayEndOnTheLastFrame) {
+    const InputScript script = InputScript::Parse(
+        R"({"events": [{"frame": 99999990, "type": "stroke", "points": [[1, 2], [3, 4]], "framesPerPoint": 5}]})",
+        "late.json");
+    ASSERT_EQ(script.Events().size(), 3u);
+    EXPECT_EQ(script.Events()[1].frame, 99999995);
+    EXPECT_EQ(script.LastFrame(), 100000000);
+}
 
 TEST(InputScriptFileTest, MissingFileIsNamed) {
     try {

@@ -588,6 +588,45 @@ TEST_F(WebRequestTest, RedirectToAnotherSchemeIsRefused) {
     }
 }
 
+// A service document: https, or plain http to this machine only; a redirect may not step
+// down to http, not even on loopback.
+TEST_F(WebRequestTest, ServiceDocumentsAreFetchedOverHttpsOrFromLoopback) {
+    const struct {
+        const char* address;
+        bool allowed;
+    } cases[] = {
+        {"https://settings.inkbloom.example/remote.json", true},
+        {"HTTPS://settings.inkbloom.example/", true},
+        {"http://127.0.0.1:8080/remote.json", true},
+        {"http://localhost/remote.json", true},
+        {"http://[::1]:9/remote.json", true},
+        {"http://settings.inkbloom.example/remote.json", false},
+        {"http://127.0.0.2/remote.json", false},
+        {"http://localhost.inkbloom.example/", false},
+        {"ftp://127.0.0.1/remote.json", false},
+        {"not an address", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WebRequest::IsHttpsOrLoopback(c.address), c.allowed) << c.address;
+
+    auto remote = WebRequest::Get("http://settings.inkbloom.example/remote.json");
+    remote->RequireHttps().Send();
+    EXPECT_EQ(remote->Result(), WebResult::Refused);
+    EXPECT_EQ(remote->Error(),
+              "refused plain-http address for a service document: only https is allowed (http on loopback only)");
+
+    auto local = WebRequest::Get(server.Url("/ok"));
+    local->RequireHttps();
+    Run(local);
+    EXPECT_EQ(local->Result(), WebResult::Success) << local->Error();
+
+    auto redirected = WebRequest::Get(server.Url("/redirect/1"));
+    redirected->RequireHttps();
+    Run(redirected);
+    EXPECT_EQ(redirected->Result(), WebResult::Refused);
+    EXPECT_EQ(redirected->Error(), "refused redirect: only https is allowed for a service document");
+}
+
 TEST_F(WebRequestTest, CallbackMaySendTheNextRequest) {
     std::shared_ptr<WebRequest> second;
     auto first = WebRequest::Get(server.Url("/ok"));

@@ -115,7 +115,23 @@ TEST(JsonToolsReadVector2, NumbersBeyondFloatRangeAreRefused) {
         }
     }
     EXPECT_THROW((void)JsonTools::GetVector3ForJsonString(R"({"x":0,"y":0,"z":1e39})"), JsonFormatError);
-    EXPECT_FLOAT_EQ(JsonTools::GetVector2ForJsonString(R"({"x":3e38})").x, 3e38f) << "the float range itself is fine";
+}
+
+// Inside float range but far beyond any level (a hint point of 1e30 would become a drawn
+// body the physics cannot hold): refused the same way; the coordinate range is fine.
+TEST(JsonToolsReadVector2, CoordinatesBeyondAnyLevelAreRefused) {
+    for (const char* bad : {R"({"x":3e38})", R"({"x":1e300,"y":0})", R"({"x":0,"y":1e30})", R"({"x":1000000.5})",
+                            R"({"y":-2e6})"}) {
+        try {
+            (void)JsonTools::GetVector2ForJsonString(bad);
+            ADD_FAILURE() << "no error for " << bad;
+        } catch (const JsonFormatError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("is not a finite number within 1000000")) << bad;
+        }
+    }
+    EXPECT_THROW((void)JsonTools::GetVector3ForJsonString(R"({"x":0,"y":0,"z":1e30})"), JsonFormatError);
+    EXPECT_FLOAT_EQ(JsonTools::GetVector2ForJsonString(R"({"x":1e6})").x, 1e6f) << "the edge of the range is fine";
+    EXPECT_FLOAT_EQ(JsonTools::GetVector2ForJsonString(R"({"y":-999999})").y, -999999.0f);
 }
 
 TEST(JsonToolsReadVector2, MalformedTextIsAClearError) {

@@ -74,6 +74,33 @@ TEST(JsonDataParse, RefusesWhatIsNotTheDocument) {
                              R"({"GameLevelPoints":[5,3000000000]})", R"({"GameLevelPoints":[null]})"}) {
         EXPECT_THROW(JsonData::Parse(text), JsonDataError) << text;
     }
+    // Hostile documents: the error says which member and what kind, never the value, and
+    // nothing deep is built or printed (the message of a nested value used to print it
+    // whole, and 100000 levels of it overflowed the stack).
+    const std::string deep = "{\"GameLevelPoints\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const struct {
+        std::string text;
+        const char* says;
+    } hostile[] = {
+        {deep, "nested deeper than 1 level"},
+        {R"({"GameLevelPoints":[[5]]})", "nested deeper than 1 level"},
+        {R"({"GameLevelPoints":[5,1e999]})", "a number out of range"},
+        {R"({"GameLevelPoints":[5,{"mallory":1}]})", "nested deeper than 1 level"},
+        {R"({"GameLevelPoints":[5,true],"mallory":0})", "\"GameLevelPoints\" holds true or false, not a whole number"},
+        {R"({"GameTimesInteral":[1,"mallory"]})", "\"GameTimesInteral\" holds a string, not a whole number"},
+        {R"({"GameLevelPoints":[mallory]})", "malformed JSON at byte 21"},
+    };
+    for (const auto& c : hostile) {
+        try {
+            (void)JsonData::Parse(c.text);
+            ADD_FAILURE() << "accepted " << c.text.substr(0, 40);
+        } catch (const JsonDataError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.says), std::string::npos) << message;
+            EXPECT_EQ(message.find("mallory"), std::string::npos) << message;
+            EXPECT_LT(message.size(), 120u) << message.substr(0, 200);
+        }
+    }
     const auto data = JsonData::Parse(R"({"GameLevelPoints":[-1,0,2147483647]})");
     EXPECT_EQ(data.GameLevelPoints, (std::vector<int>{-1, 0, 2147483647}));
     EXPECT_FALSE(data.GameTimesInteral.has_value());
@@ -149,6 +176,9 @@ public:
         serve("/malformed", 200, R"({"GameLevelPoints":[4,8)");
         serve("/mistyped", 200, R"({"GameLevelPoints":"4,8"})");
         serve("/server-error", 500, R"({"GameLevelPoints":[1],"GameTimesInteral":[1,2]})");
+        // What someone on the path of a plain-http address could send.
+        serve("/deep", 200, "{\"GameLevelPoints\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
+        serve("/overflow", 200, R"({"GameLevelPoints":[4,1e999],"GameTimesInteral":[1,2,3]})");
         server.Start();
     }
     ~SettingsServer() {
@@ -203,8 +233,24 @@ INSTANTIATE_TEST_SUITE_P(
         FetchCase{"NotFound", "/missing", kBuiltInPoints, kBuiltInTimes, "404"},
         FetchCase{"ServerError", "/server-error", kBuiltInPoints, kBuiltInTimes, "500"},
         FetchCase{"Malformed", "/malformed", kBuiltInPoints, kBuiltInTimes, "the remote settings cannot be read"},
-        FetchCase{"Mistyped", "/mistyped", kBuiltInPoints, kBuiltInTimes, "\"GameLevelPoints\" is not an array"}),
+        FetchCase{"Mistyped", "/mistyped", kBuiltInPoints, kBuiltInTimes, "\"GameLevelPoints\" is not an array"},
+        FetchCase{"NestedAHundredThousandDeep", "/deep", kBuiltInPoints, kBuiltInTimes,
+                  "the remote settings cannot be read: the document: nested deeper than 1 level"},
+        FetchCase{"NumberOverflows", "/overflow", kBuiltInPoints, kBuiltInTimes,
+                  "the remote settings cannot be read: the document: a number out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Anyone on the path of a plain-http address could answer for the service: such an
+// address is refused before any connection (loopback excepted, as for every test here).
+TEST_F(RemoteSettingsTest, PlainHttpAddressOutsideLoopbackIsRefused) {
+    Engine::Settings::Set(WWWJsonData::SettingsKey, "http://settings.inkbloom.example/remote.json");
+    WWWJsonData* fetcher = MakeFetcher();
+    ASSERT_TRUE(RunUntilFinished(fetcher, 5));
+    EXPECT_TRUE(log.Contains("refused plain-http address for a service document: only https is allowed"));
+    EXPECT_EQ(GameConfigs::GameLevelPoints(), kBuiltInPoints);
+    EXPECT_EQ(GameConfigs::GameTimesInteral(), kBuiltInTimes);
+    EXPECT_EQ(Engine::WebRequestManager::Instance().ActiveCount(), 0u);
+}
 
 TEST_F(RemoteSettingsTest, UnreachableServerKeepsTheBuiltInPacing) {
     // A bound socket that does not listen: the connection is refused at once.
