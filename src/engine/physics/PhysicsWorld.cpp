@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -210,6 +211,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
     def.enabled = rb.simulated;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body = w.CreateBody(&def);
+    rb.bodyTransform = t;
     rb.writtenAngle = def.angle;
     rb.syncedVersion = t->Version();
     rb.worldSlot = static_cast<int>(rigidbodies.size());
@@ -288,6 +290,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     if (c.inWorld) return;
     c.world = this;
     c.inWorld = true;
+    c.shapeTransform = c.transform();
     c.worldSlot = static_cast<int>(colliders.size());
     colliders.push_back(&c);
     AttachCollider(c, c.FindRigidbody(nullptr), true);
@@ -448,9 +451,10 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::SyncTransformsToBodies(float dt) {
+    moved.clear();
     for (Rigidbody2D* rb : rigidbodies) {
         b2Body* body = rb->body;
-        Transform* t = rb->transform();
+        Transform* t = rb->bodyTransform;
         const auto version = t->Version();
         if (version != rb->syncedVersion) {
             // Game code moved the object (or a parent): the body jumps there.
@@ -464,6 +468,7 @@ void PhysicsWorld::SyncTransformsToBodies(float dt) {
             rb->velocityBeforeMove = FromB2(body->GetLinearVelocity());
             rb->angularVelocityBeforeMove = body->GetAngularVelocity();
             rb->restoreVelocity = true;
+            moved.push_back(rb);
             if (rb->hasMoveTarget) body->SetLinearVelocity(ToB2((rb->moveTarget - FromB2(body->GetPosition())) / dt));
             if (rb->hasMoveRotation) body->SetAngularVelocity((rb->moveRotation - body->GetAngle()) / dt);
             body->SetAwake(true);
@@ -474,7 +479,7 @@ void PhysicsWorld::SyncTransformsToBodies(float dt) {
 
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         Collider2D* c = colliders[i];
-        const auto version = c->transform()->Version();
+        const auto version = c->shapeTransform->Version();
         if (version == c->syncedVersion) continue;
         c->syncedVersion = version;
         // Moved, re-parented, or its parents moved: find where it belongs and how it sits.
@@ -503,39 +508,51 @@ void PhysicsWorld::SyncBodiesToTransforms() {
         if (!body->IsAwake() && !rb->awakeBeforeStep) continue;  // slept through the step
         written.push_back(rb);
     }
-    auto write = [](Rigidbody2D* rb) {
-        Transform* t = rb->transform();
+    // One change per body: position and (when it turned) rotation together, without
+    // building the transform's matrix, which the next reader builds once.
+    bool nested = false;
+    auto write = [](Rigidbody2D* rb, Transform* t) {
         const b2Vec2& p = rb->body->GetPosition();
-        const float z = t->Position().z;
-        t->SetPosition({p.x, p.y, z});
         const float angle = rb->body->GetAngle();
+        std::optional<float> degrees;
         if (angle != rb->writtenAngle) {
-            t->SetRotation2D(angle * Rad2Deg);
+            degrees = angle * Rad2Deg;
             rb->writtenAngle = angle;
         }
+        t->SetPose2D({p.x, p.y}, degrees);
         rb->syncedVersion = t->Version();
     };
-    for (Rigidbody2D* rb : written) write(rb);
+    for (Rigidbody2D* rb : written) {
+        Transform* t = rb->bodyTransform;
+        nested = nested || t->Parent() != nullptr;
+        write(rb, t);
+    }
     // A body under another moving body was carried along when its parent was written
     // after it: write it again (a few rounds cover any nesting met in practice).
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; nested && round < 4; ++round) {
         bool again = false;
         for (Rigidbody2D* rb : written) {
-            if (rb->transform()->Version() != rb->syncedVersion) {
-                write(rb);
+            Transform* t = rb->bodyTransform;
+            if (t->Version() != rb->syncedVersion) {
+                write(rb, t);
                 again = true;
             }
         }
         if (!again) break;
     }
     for (Rigidbody2D* rb : written) {
-        for (Collider2D* c : rb->colliders) c->syncedVersion = c->transform()->Version();
+        for (Collider2D* c : rb->colliders) {
+            // Most shapes sit on the body's own object: its version is at hand.
+            c->syncedVersion = c->shapeTransform == rb->bodyTransform ? rb->syncedVersion : c->shapeTransform->Version();
+        }
     }
 }
 
 void PhysicsWorld::FinishMoves() {
-    for (Rigidbody2D* rb : rigidbodies) {
-        if (!rb->restoreVelocity) continue;
+    // Only the bodies moved towards a target this step; a body that left the world
+    // meanwhile is no longer in it.
+    for (Rigidbody2D* rb : moved) {
+        if (!rb->restoreVelocity || !rb->body) continue;
         rb->restoreVelocity = false;
         rb->body->SetLinearVelocity(ToB2(rb->velocityBeforeMove));
         rb->body->SetAngularVelocity(rb->angularVelocityBeforeMove);

@@ -186,6 +186,7 @@ private:
     std::unordered_map<std::uint64_t, Pair> pairs;
     std::vector<std::uint64_t> queue;
     std::vector<Rigidbody2D*> written;  // scratch of the write-back pass
+    std::vector<Rigidbody2D*> moved;    // bodies moved towards a target this step
     bool stepping = false;
     bool deliveringContacts = false;
 };
