@@ -162,7 +162,9 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["drawn_ms"] = Mean(drawn) / 1000;
     state.counters["undrawn_ms"] = Mean(undrawn) / 1000;
 }
-BENCHMARK(BM_LevelFrame)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Arg(100)->Arg(300)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// The big pours take seconds a frame without drawing (see bench/README.md): one run each.
+BENCHMARK(BM_LevelFrame)->Arg(1000)->Arg(3000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartMenu62Frames(benchmark::State& state) {
     int open = 0, firstOpenFrame = 0;

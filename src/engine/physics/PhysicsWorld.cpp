@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -55,6 +56,13 @@ Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
+// The layer a fixture carries in its filter's group for ContactFilter; -1 for a layer
+// outside the matrix (it collides with everything, as LayersCollide says).
+int16 FilterGroupOf(const GameObject& object) {
+    const int layer = object.Layer();
+    return static_cast<int16>(layer >= 0 && layer < 32 ? layer : -1);
+}
+
 Affine2D RigidFrame(const Transform& t) { return Affine2D::Rigid(t.Position(), t.Rotation2D() * Deg2Rad); }
 
 
@@ -65,6 +73,7 @@ struct Receiver {
 
 void AddReceivers(Collider2D* own, bool sideA, std::vector<Receiver>& out) {
     GameObject* object = own->gameObject();
+    out.reserve(out.size() + 2 * object->Components().size());
     for (const auto& c : object->Components()) out.push_back({Ref<Component>(c.get()), sideA});
     Rigidbody2D* rb = own->AttachedRigidbody();
     if (rb && rb->gameObject() != object) {
@@ -94,10 +103,10 @@ private:
 class PhysicsWorld::ContactFilter final : public b2ContactFilter {
 public:
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
-        const Collider2D* a = ColliderOf(fixtureA);
-        const Collider2D* b = ColliderOf(fixtureB);
-        if (!a || !b) return true;
-        return Physics2D::LayersCollide(a->gameObject()->Layer(), b->gameObject()->Layer());
+        // Each fixture carries its object's layer in its filter's group (kept up to date
+        // when the layer changes), so Box2D's new pairs need no look into the objects.
+        if (!ColliderOf(fixtureA) || !ColliderOf(fixtureB)) return true;
+        return Physics2D::LayersCollide(fixtureA->GetFilterData().groupIndex, fixtureB->GetFilterData().groupIndex);
     }
 };
 
@@ -164,7 +173,11 @@ void PhysicsWorld::HandleLayerChanged(GameObject& object) {
 
 void PhysicsWorld::Refilter(Collider2D& c) {
     if (c.fixtures.empty()) return;
-    for (b2Fixture* f : c.fixtures) f->Refilter();
+    for (b2Fixture* f : c.fixtures) {
+        b2Filter filter = f->GetFilterData();
+        filter.groupIndex = FilterGroupOf(*c.gameObject());
+        f->SetFilterData(filter);  // refilters its contacts
+    }
     // Box2D re-examines the pair only for awake bodies: a body resting on what it may
     // no longer touch must notice.
     b2Body* body = c.fixtures.front()->GetBody();
@@ -380,6 +393,7 @@ void PhysicsWorld::BuildFixtures(Collider2D& c, bool updateMass) {
     fd.friction = material.friction;
     fd.restitution = material.bounciness;
     fd.isSensor = c.isTrigger;
+    fd.filter.groupIndex = FilterGroupOf(*c.gameObject());  // read by ContactFilter
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     int skipped = 0;
     for (const ShapePiece& piece : pieces) {
@@ -625,12 +639,10 @@ void PhysicsWorld::ContactBegan(b2Contact* contact) {
             b2WorldManifold wm;
             wm.normal.SetZero();
             contact->GetWorldManifold(&wm);
-            const int count = contact->GetManifold()->pointCount;
-            p.points.clear();
-            p.separations.clear();
-            for (int i = 0; i < count; ++i) {
-                p.points.push_back(FromB2(wm.points[i]));
-                p.separations.push_back(wm.separations[i]);
+            p.pointCount = std::min(contact->GetManifold()->pointCount, static_cast<int>(p.points.size()));
+            for (int i = 0; i < p.pointCount; ++i) {
+                p.points[static_cast<std::size_t>(i)] = FromB2(wm.points[i]);
+                p.separations[static_cast<std::size_t>(i)] = wm.separations[i];
             }
             // Box2D's normal points from fixture A to fixture B.
             p.normalAtoB = aFirst ? FromB2(wm.normal) : -FromB2(wm.normal);
@@ -657,8 +669,8 @@ void PhysicsWorld::ContactEnded(b2Contact* contact) {
 }
 
 namespace {
-Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool enter, const std::vector<Vector2>& points,
-                          const std::vector<float>& separations, Vector2 normalTowardsOwn, Vector2 ownVelocity,
+Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool enter, std::span<const Vector2> points,
+                          std::span<const float> separations, Vector2 normalTowardsOwn, Vector2 ownVelocity,
                           Vector2 otherVelocity) {
     Collision2D c;
     c.collider = other;
@@ -666,6 +678,7 @@ Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool enter, const 
     c.rigidbody = other->AttachedRigidbody();
     c.otherRigidbody = own->AttachedRigidbody();
     if (enter) {
+        c.contacts.reserve(points.size());
         for (std::size_t i = 0; i < points.size(); ++i) c.contacts.push_back({points[i], normalTowardsOwn, separations[i]});
     }
     c.relativeVelocity = otherVelocity - ownVelocity;
@@ -735,8 +748,11 @@ void PhysicsWorld::DeliverEnter(std::uint64_t key) {
     p.enter = &enter;
     Collision2D forA, forB;
     if (!p.trigger) {
-        forA = MakeCollision(a, b, true, p.points, p.separations, -p.normalAtoB, p.velocityA, p.velocityB);
-        forB = MakeCollision(b, a, true, p.points, p.separations, p.normalAtoB, p.velocityB, p.velocityA);
+        const auto count = static_cast<std::size_t>(p.pointCount);
+        const std::span<const Vector2> points(p.points.data(), count);
+        const std::span<const float> separations(p.separations.data(), count);
+        forA = MakeCollision(a, b, true, points, separations, -p.normalAtoB, p.velocityA, p.velocityB);
+        forB = MakeCollision(b, a, true, points, separations, p.normalAtoB, p.velocityB, p.velocityA);
     }
     for (std::size_t i = 0; i < enter.receivers.size() && !p.endRequested; ++i) {
         const Receiver& r = enter.receivers[i];

@@ -136,7 +136,11 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], const Color (&colors)[4], Te
     Vector2 px[4] = {transform.Point(corners[0]), transform.Point(corners[1]), transform.Point(corners[2]),
                      transform.Point(corners[3])};
     float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
-    if (softwareRenderer && !ClipUpright(px, colors, u0, u1, v0, v1)) return;  // wholly outside
+    if (softwareRenderer) {
+        const Vector2 texels = texture ? Vector2{static_cast<float>(texture->Width()), static_cast<float>(texture->Height())}
+                                       : Vector2{};
+        if (!ClipUpright(px, colors, texels, u0, u1, v0, v1)) return;  // wholly outside
+    }
     if (texture && !Prepare(texture, blend, 4)) return;  // a texture that cannot be shown
     if (!texture) Prepare(nullptr, blend, 4);
     const int base = static_cast<int>(vertices.size());
@@ -151,7 +155,8 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], const Color (&colors)[4], Te
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
 }
 
-bool Painter::ClipUpright(Vector2 (&px)[4], const Color (&colors)[4], float& u0, float& u1, float& v0, float& v1) const {
+bool Painter::ClipUpright(Vector2 (&px)[4], const Color (&colors)[4], Vector2 texels, float& u0, float& u1, float& v0,
+                          float& v1) const {
     // An upright rectangle of one colour, as SDL's software renderer copies it: corners
     // bottom-left, bottom-right, top-right, top-left in the caller's frame.
     constexpr float eps = 1e-3f;
@@ -178,19 +183,39 @@ bool Painter::ClipUpright(Vector2 (&px)[4], const Color (&colors)[4], float& u0,
     if (minX >= left && maxX <= right && minY >= top && maxY <= bottom) return true;
     // Partly outside: SDL would scale the whole picture into a scratch surface of its
     // full size first (tens of megabytes for a big fade or background); hand it only the
-    // part that shows, with the texture coordinates that part had.
-    auto clipAxis = [](float a, float b, float lo, float hi, float& ta, float& tb) {
-        const float na = std::clamp(a, lo, hi), nb = std::clamp(b, lo, hi);
-        if (b != a) {
-            const float ka = (na - a) / (b - a), kb = (nb - a) / (b - a);
-            const float t0 = ta, t1 = tb;
-            ta = t0 + (t1 - t0) * ka;
-            tb = t0 + (t1 - t0) * kb;
+    // part that shows. SDL copies whole texels, so the cut goes out to the nearest texel
+    // edges (less than a texel past the view), which keeps every texel where it was; a
+    // single stretched texel is one colour and is cut at the view itself.
+    auto clipAxis = [](float a, float b, float lo, float hi, float size, float& ta, float& tb) {
+        float na = std::clamp(a, lo, hi), nb = std::clamp(b, lo, hi);
+        if (b == a) return std::pair{na, nb};
+        const float t0 = ta, t1 = tb;
+        auto texAt = [&](float x) { return t0 + (t1 - t0) * (x - a) / (b - a); };
+        float ca = texAt(na), cb = texAt(nb);
+        if (size > 0) {
+            const bool forward = t1 > t0;
+            const float first = std::min(ca, cb) * size, last = std::max(ca, cb) * size;
+            const float from = std::floor(first + 1e-3f), to = std::ceil(last - 1e-3f);
+            if (to - from > 1) {
+                // Back from texel edges to positions on the axis.
+                auto posAt = [&](float t) { return a + (b - a) * (t - t0) / (t1 - t0); };
+                const float lowT = from / size, highT = to / size;
+                ca = forward ? lowT : highT;
+                cb = forward ? highT : lowT;
+                na = posAt(ca);
+                nb = posAt(cb);
+            } else {
+                // Within one texel: all of it, over the part that shows.
+                ca = forward ? from / size : (from + 1) / size;
+                cb = forward ? (from + 1) / size : from / size;
+            }
         }
+        ta = ca;
+        tb = cb;
         return std::pair{na, nb};
     };
-    const auto [nxa, nxb] = clipAxis(xa, xb, left, right, u0, u1);
-    const auto [nya, nyb] = clipAxis(ya, yb, top, bottom, v1, v0);
+    const auto [nxa, nxb] = clipAxis(xa, xb, left, right, texels.x, u0, u1);
+    const auto [nya, nyb] = clipAxis(ya, yb, top, bottom, texels.y, v1, v0);
     px[0] = {nxa, nya};
     px[1] = {nxb, nya};
     px[2] = {nxb, nyb};

@@ -60,7 +60,8 @@ TEST_P(ShippedFonts, HaveAGlyphForEveryCharacterOfTheShippedTextsAndTypedLetters
 
     // The cut is what makes the font small; the whole Debian font is four times the size.
     const fs::path whole = fs::path("/usr/share/fonts/truetype/dejavu") / (std::string(GetParam()) + ".ttf");
-    if (fs::exists(whole)) EXPECT_LT(fs::file_size(file) * 3, fs::file_size(whole));
+    ASSERT_TRUE(fs::exists(whole)) << "fonts-dejavu-core builds the game";
+    EXPECT_LT(fs::file_size(file) * 3, fs::file_size(whole));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCuts, ShippedFonts, ::testing::Values("DejaVuSans", "DejaVuSans-Bold"),
