@@ -7,6 +7,12 @@
 //                           built as written, through the engine's components
 //   BM_Pour300RawBox2D      the same scene straight on a b2World, for the engine's
 //                           share of the cost
+//   BM_Pour300EngineVsBox2D the engine's step and the bare b2World::Step on the identical
+//                           world, alternated step by step in one process: every engine
+//                           body gets a twin in a second b2World made from the engine's
+//                           own body and fixture (same pose bits, same shapes, same
+//                           creation order), so both worlds follow the same trajectory
+//                           (checked bit for bit after every step)
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -239,5 +245,157 @@ void BM_Pour300RawBox2D(benchmark::State& state) {
     Report(state, times, inCup);
 }
 BENCHMARK(BM_Pour300RawBox2D)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The engine's world and a bare twin of it, stepped in turn.
+class TwinWorlds {
+public:
+    explicit TwinWorlds(Scene& s) : scene(s), bare({0, -9.8f}) {}
+
+    // The engine's newest body (Box2D keeps the newest first) gets its bare twin.
+    void TwinNewestBody() {
+        const b2Body* from = PhysicsWorld::For(scene).Native()->GetBodyList();
+        b2BodyDef def;
+        def.type = from->GetType();
+        def.position = from->GetPosition();
+        def.angle = from->GetAngle();
+        def.linearVelocity = from->GetLinearVelocity();
+        def.angularVelocity = from->GetAngularVelocity();
+        def.linearDamping = from->GetLinearDamping();
+        def.angularDamping = from->GetAngularDamping();
+        def.gravityScale = from->GetGravityScale();
+        def.fixedRotation = from->IsFixedRotation();
+        def.bullet = from->IsBullet();
+        def.allowSleep = from->IsSleepingAllowed();
+        def.awake = from->IsAwake();
+        b2Body* to = bare.CreateBody(&def);
+        for (const b2Fixture* f = from->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.isSensor = f->IsSensor();
+            fd.filter = f->GetFilterData();
+            to->CreateFixture(&fd);
+        }
+        b2MassData mass;
+        from->GetMassData(&mass);
+        if (def.type == b2_dynamicBody) to->SetMassData(&mass);
+        twins.push_back({from, to});
+    }
+
+    // True while every body of the two worlds stands at the same place, to the bit.
+    bool Identical() const {
+        return std::all_of(twins.begin(), twins.end(), [](const Twin& t) {
+            return t.engine->GetPosition().x == t.bare->GetPosition().x && t.engine->GetPosition().y == t.bare->GetPosition().y &&
+                   t.engine->GetAngle() == t.bare->GetAngle();
+        });
+    }
+
+    b2World& Bare() { return bare; }
+
+private:
+    struct Twin {
+        const b2Body* engine;
+        b2Body* bare;
+    };
+    Scene& scene;
+    b2World bare;
+    std::vector<Twin> twins;
+};
+
+// An object made switched off, given its parts and switched on: one body, one fixture
+// each, as templates make them (no fixture remade per field set).
+GameObject* BuiltInactive(Scene& scene, const char* name, Vector2 at, float degrees) {
+    GameObject* go = scene.CreateGameObject(name);
+    go->SetActive(false);
+    go->transform()->SetPosition(at);
+    go->transform()->SetRotation2D(degrees);
+    return go;
+}
+
+void BM_Pour300EngineVsBox2D(benchmark::State& state) {
+    SettingsScope settings({0, -9.8f}, 8, 3);
+    StepTimes engineTimes, bareTimes;
+    int inCup = 0, divergedAt = 0;
+    for (auto _ : state) {
+        Scene scene;
+        TwinWorlds twins(scene);
+        auto material = PhysicsMaterial2D::Make(0.1f, 0.1f);
+        auto box = [&](Vector2 center, Vector2 size, float degrees) {
+            GameObject* go = BuiltInactive(scene, "Obstacle", center, degrees);
+            auto* collider = go->AddComponent<BoxCollider2D>();
+            collider->SetSize(size);
+            collider->SetSharedMaterial(material);
+            go->SetActive(true);
+            twins.TwinNewestBody();
+        };
+        box({1.0f, -2.0f}, {3.0f, 0.1f}, 0);
+        box({-0.5f, -0.75f}, {0.1f, 2.5f}, 0);
+        box({2.5f, -0.75f}, {0.1f, 2.5f}, 0);
+        box(Pour300::LineCenter(), {Pour300::LineLength(), 0.04f}, Pour300::LineRadians() * Rad2Deg);
+        PhysicsWorld& world = PhysicsWorld::For(scene);
+        std::mt19937 random(Pour300::seed);
+        std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
+        std::vector<Transform*> drops;
+        double runSeconds = 0;
+        divergedAt = 0;
+        for (int step = 1; step <= Pour300::totalSteps; ++step) {
+            if (static_cast<int>(drops.size()) < Pour300::particles) {
+                GameObject* go = BuiltInactive(scene, "FlowObj(Clone)", {-1.2f + jitter(random), 3.0f}, 0);
+                auto* rb = go->AddComponent<Rigidbody2D>();
+                rb->SetUseAutoMass(true);
+                rb->SetAngularDrag(0);
+                rb->SetVelocity({0, -1.5f});
+                auto* circle = go->AddComponent<CircleCollider2D>();
+                circle->SetRadius(Pour300::radius);
+                circle->SetDensity(1);
+                circle->SetSharedMaterial(material);
+                go->SetActive(true);
+                twins.TwinNewestBody();
+                drops.push_back(go->transform());
+            }
+            // Each goes first every other step, so neither always meets the other's cache.
+            auto timeEngine = [&] {
+                const auto start = Clock::now();
+                world.FixedStep(Pour300::dt);
+                const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                runSeconds += seconds;
+                engineTimes.Add(step, seconds * 1e6);
+            };
+            auto timeBare = [&] {
+                const auto start = Clock::now();
+                twins.Bare().Step(Pour300::dt, 8, 3);
+                bareTimes.Add(step, std::chrono::duration<double>(Clock::now() - start).count() * 1e6);
+            };
+            if (step % 2) {
+                timeEngine();
+                timeBare();
+            } else {
+                timeBare();
+                timeEngine();
+            }
+            if (divergedAt == 0 && !twins.Identical()) divergedAt = step;
+        }
+        inCup = static_cast<int>(std::count_if(drops.begin(), drops.end(), [](Transform* t) { return Pour300::InCup(t->Position()); }));
+        state.SetIterationTime(runSeconds);
+    }
+    const double engineAll = Mean(engineTimes.pouring) * 300 + Mean(engineTimes.settled) * 600;
+    const double bareAll = Mean(bareTimes.pouring) * 300 + Mean(bareTimes.settled) * 600;
+    state.counters["engine_pour_mean_us"] = Mean(engineTimes.pouring);
+    state.counters["engine_pour_median_us"] = Median(engineTimes.pouring);
+    state.counters["engine_settled_mean_us"] = Mean(engineTimes.settled);
+    state.counters["engine_settled_median_us"] = Median(engineTimes.settled);
+    state.counters["bare_pour_mean_us"] = Mean(bareTimes.pouring);
+    state.counters["bare_pour_median_us"] = Median(bareTimes.pouring);
+    state.counters["bare_settled_mean_us"] = Mean(bareTimes.settled);
+    state.counters["bare_settled_median_us"] = Median(bareTimes.settled);
+    state.counters["ratio_pour"] = Mean(engineTimes.pouring) / Mean(bareTimes.pouring);
+    state.counters["ratio_settled"] = Mean(engineTimes.settled) / Mean(bareTimes.settled);
+    state.counters["ratio_all"] = engineAll / bareAll;
+    state.counters["in_cup"] = inCup;
+    state.counters["diverged_at_step"] = divergedAt;  // 0: the same trajectory all the way
+}
+BENCHMARK(BM_Pour300EngineVsBox2D)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -113,6 +113,19 @@ void Transform::SetRotation2D(float worldDegrees) {
     SetLocalEulerAngles({localEulerAngles.x, localEulerAngles.y, worldDegrees - parentDegrees});
 }
 
+void Transform::SetPose2D(Vector2 worldPosition, std::optional<float> worldDegrees) {
+    if (parent) {
+        const float z = parent->TransformPoint(localPosition).z;
+        localPosition = parent->InverseTransformPoint({worldPosition.x, worldPosition.y, z});
+        if (worldDegrees) localEulerAngles.z = *worldDegrees - parent->Rotation2D();
+    } else {
+        localPosition.x = worldPosition.x;
+        localPosition.y = worldPosition.y;
+        if (worldDegrees) localEulerAngles.z = *worldDegrees;
+    }
+    MarkDirty();
+}
+
 Vector3 Transform::LossyScale() const {
     Vector3 s = localScale;
     for (Transform* p = parent; p; p = p->parent) s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
@@ -128,7 +141,6 @@ Vector3 Transform::TransformDirection(Vector3 local) const {
 Vector3 Transform::Right() const { return TransformDirection({1, 0, 0}); }
 Vector3 Transform::Up() const { return TransformDirection({0, 1, 0}); }
 
-unsigned long long Transform::Version() const { return version; }
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     // Turn about z in world space, in degrees (parents' turns added).
     float Rotation2D() const;
     void SetRotation2D(float worldDegrees);
+    // The physics' write-back: world x and y (the world z stays) and, when given, the
+    // world turn about z, as one change. Never builds this transform's own matrix.
+    void SetPose2D(Vector2 worldPosition, std::optional<float> worldDegrees);
     Vector3 LossyScale() const;
     Vector3 Right() const;  // world direction of local +x
     Vector3 Up() const;     // world direction of local +y
@@ -83,7 +87,7 @@ public:
     std::string TypeName() const override { return "Transform"; }
 
     // Counts every change of this transform or a parent; cheap test for "moved since".
-    unsigned long long Version() const;
+    unsigned long long Version() const { return version; }
 
 protected:
     // Called when the world matrix of this transform changed (RectTransform relayouts).

@@ -88,6 +88,7 @@ private:
     // World bookkeeping.
     PhysicsWorld* world = nullptr;
     bool inWorld = false;              // enabled and active: wants shapes
+    Transform* shapeTransform = nullptr;  // its object's, kept while in the world
     Rigidbody2D* rigidbody = nullptr;  // body it is attached to (nullptr: own static body)
     b2Body* ownBody = nullptr;         // static body of its own when there is no rigidbody
     std::vector<b2Fixture*> fixtures;

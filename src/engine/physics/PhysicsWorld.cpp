@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -57,6 +59,13 @@ Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
+// The layer a fixture carries in its filter's group for ContactFilter; -1 for a layer
+// outside the matrix (it collides with everything, as LayersCollide says).
+int16 FilterGroupOf(const GameObject& object) {
+    const int layer = object.Layer();
+    return static_cast<int16>(layer >= 0 && layer < 32 ? layer : -1);
+}
+
 Affine2D RigidFrame(const Transform& t) { return Affine2D::Rigid(t.Position(), t.Rotation2D() * Deg2Rad); }
 
 
@@ -67,6 +76,7 @@ struct Receiver {
 
 void AddReceivers(Collider2D* own, bool sideA, std::vector<Receiver>& out) {
     GameObject* object = own->gameObject();
+    out.reserve(out.size() + 2 * object->Components().size());
     for (const auto& c : object->Components()) out.push_back({Ref<Component>(c.get()), sideA});
     Rigidbody2D* rb = own->AttachedRigidbody();
     if (rb && rb->gameObject() != object) {
@@ -117,10 +127,10 @@ private:
 class PhysicsWorld::ContactFilter final : public b2ContactFilter {
 public:
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
-        const Collider2D* a = ColliderOf(fixtureA);
-        const Collider2D* b = ColliderOf(fixtureB);
-        if (!a || !b) return true;
-        return Physics2D::LayersCollide(a->gameObject()->Layer(), b->gameObject()->Layer());
+        // Each fixture carries its object's layer in its filter's group (kept up to date
+        // when the layer changes), so Box2D's new pairs need no look into the objects.
+        if (!ColliderOf(fixtureA) || !ColliderOf(fixtureB)) return true;
+        return Physics2D::LayersCollide(fixtureA->GetFilterData().groupIndex, fixtureB->GetFilterData().groupIndex);
     }
 };
 
@@ -187,7 +197,11 @@ void PhysicsWorld::HandleLayerChanged(GameObject& object) {
 
 void PhysicsWorld::Refilter(Collider2D& c) {
     if (c.fixtures.empty()) return;
-    for (b2Fixture* f : c.fixtures) f->Refilter();
+    for (b2Fixture* f : c.fixtures) {
+        b2Filter filter = f->GetFilterData();
+        filter.groupIndex = FilterGroupOf(*c.gameObject());
+        f->SetFilterData(filter);  // refilters its contacts
+    }
     // Box2D re-examines the pair only for awake bodies: a body resting on what it may
     // no longer touch must notice.
     b2Body* body = c.fixtures.front()->GetBody();
@@ -240,6 +254,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
         return;
     }
     rb.body = w.CreateBody(&def);
+    rb.bodyTransform = t;
     rb.writtenAngle = def.angle;
     rb.syncedVersion = t->Version();
     rb.worldSlot = static_cast<int>(rigidbodies.size());
@@ -318,6 +333,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     if (c.inWorld) return;
     c.world = this;
     c.inWorld = true;
+    c.shapeTransform = c.transform();
     c.worldSlot = static_cast<int>(colliders.size());
     colliders.push_back(&c);
     AttachCollider(c, c.FindRigidbody(nullptr), true);
@@ -412,6 +428,7 @@ void PhysicsWorld::BuildFixtures(Collider2D& c, bool updateMass) {
     fd.friction = material.friction;
     fd.restitution = material.bounciness;
     fd.isSensor = c.isTrigger;
+    fd.filter.groupIndex = FilterGroupOf(*c.gameObject());  // read by ContactFilter
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     int skipped = 0;
     int refused = 0;
@@ -498,9 +515,10 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::SyncTransformsToBodies(float dt) {
+    moved.clear();
     for (Rigidbody2D* rb : rigidbodies) {
         b2Body* body = rb->body;
-        Transform* t = rb->transform();
+        Transform* t = rb->bodyTransform;
         const auto version = t->Version();
         if (version != rb->syncedVersion) {
             // Game code moved the object (or a parent): the body jumps there.
@@ -514,6 +532,7 @@ void PhysicsWorld::SyncTransformsToBodies(float dt) {
             rb->velocityBeforeMove = FromB2(body->GetLinearVelocity());
             rb->angularVelocityBeforeMove = body->GetAngularVelocity();
             rb->restoreVelocity = true;
+            moved.push_back(rb);
             if (rb->hasMoveTarget) body->SetLinearVelocity(ToB2((rb->moveTarget - FromB2(body->GetPosition())) / dt));
             if (rb->hasMoveRotation) body->SetAngularVelocity((rb->moveRotation - body->GetAngle()) / dt);
             body->SetAwake(true);
@@ -524,7 +543,7 @@ void PhysicsWorld::SyncTransformsToBodies(float dt) {
 
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         Collider2D* c = colliders[i];
-        const auto version = c->transform()->Version();
+        const auto version = c->shapeTransform->Version();
         if (version == c->syncedVersion) continue;
         c->syncedVersion = version;
         // Moved, re-parented, or its parents moved: find where it belongs and how it sits.
@@ -553,39 +572,51 @@ void PhysicsWorld::SyncBodiesToTransforms() {
         if (!body->IsAwake() && !rb->awakeBeforeStep) continue;  // slept through the step
         written.push_back(rb);
     }
-    auto write = [](Rigidbody2D* rb) {
-        Transform* t = rb->transform();
+    // One change per body: position and (when it turned) rotation together, without
+    // building the transform's matrix, which the next reader builds once.
+    bool nested = false;
+    auto write = [](Rigidbody2D* rb, Transform* t) {
         const b2Vec2& p = rb->body->GetPosition();
-        const float z = t->Position().z;
-        t->SetPosition({p.x, p.y, z});
         const float angle = rb->body->GetAngle();
+        std::optional<float> degrees;
         if (angle != rb->writtenAngle) {
-            t->SetRotation2D(angle * Rad2Deg);
+            degrees = angle * Rad2Deg;
             rb->writtenAngle = angle;
         }
+        t->SetPose2D({p.x, p.y}, degrees);
         rb->syncedVersion = t->Version();
     };
-    for (Rigidbody2D* rb : written) write(rb);
+    for (Rigidbody2D* rb : written) {
+        Transform* t = rb->bodyTransform;
+        nested = nested || t->Parent() != nullptr;
+        write(rb, t);
+    }
     // A body under another moving body was carried along when its parent was written
     // after it: write it again (a few rounds cover any nesting met in practice).
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; nested && round < 4; ++round) {
         bool again = false;
         for (Rigidbody2D* rb : written) {
-            if (rb->transform()->Version() != rb->syncedVersion) {
-                write(rb);
+            Transform* t = rb->bodyTransform;
+            if (t->Version() != rb->syncedVersion) {
+                write(rb, t);
                 again = true;
             }
         }
         if (!again) break;
     }
     for (Rigidbody2D* rb : written) {
-        for (Collider2D* c : rb->colliders) c->syncedVersion = c->transform()->Version();
+        for (Collider2D* c : rb->colliders) {
+            // Most shapes sit on the body's own object: its version is at hand.
+            c->syncedVersion = c->shapeTransform == rb->bodyTransform ? rb->syncedVersion : c->shapeTransform->Version();
+        }
     }
 }
 
 void PhysicsWorld::FinishMoves() {
-    for (Rigidbody2D* rb : rigidbodies) {
-        if (!rb->restoreVelocity) continue;
+    // Only the bodies moved towards a target this step; a body that left the world
+    // meanwhile is no longer in it.
+    for (Rigidbody2D* rb : moved) {
+        if (!rb->restoreVelocity || !rb->body) continue;
         rb->restoreVelocity = false;
         rb->body->SetLinearVelocity(ToB2(rb->velocityBeforeMove));
         rb->body->SetAngularVelocity(rb->angularVelocityBeforeMove);
@@ -658,12 +689,10 @@ void PhysicsWorld::ContactBegan(b2Contact* contact) {
             b2WorldManifold wm;
             wm.normal.SetZero();
             contact->GetWorldManifold(&wm);
-            const int count = contact->GetManifold()->pointCount;
-            p.points.clear();
-            p.separations.clear();
-            for (int i = 0; i < count; ++i) {
-                p.points.push_back(FromB2(wm.points[i]));
-                p.separations.push_back(wm.separations[i]);
+            p.pointCount = std::min(contact->GetManifold()->pointCount, static_cast<int>(p.points.size()));
+            for (int i = 0; i < p.pointCount; ++i) {
+                p.points[static_cast<std::size_t>(i)] = FromB2(wm.points[i]);
+                p.separations[static_cast<std::size_t>(i)] = wm.separations[i];
             }
             // Box2D's normal points from fixture A to fixture B.
             p.normalAtoB = aFirst ? FromB2(wm.normal) : -FromB2(wm.normal);
@@ -690,8 +719,8 @@ void PhysicsWorld::ContactEnded(b2Contact* contact) {
 }
 
 namespace {
-Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool enter, const std::vector<Vector2>& points,
-                          const std::vector<float>& separations, Vector2 normalTowardsOwn, Vector2 ownVelocity,
+Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool enter, std::span<const Vector2> points,
+                          std::span<const float> separations, Vector2 normalTowardsOwn, Vector2 ownVelocity,
                           Vector2 otherVelocity) {
     Collision2D c;
     c.collider = other;
@@ -699,6 +728,7 @@ Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool enter, const 
     c.rigidbody = other->AttachedRigidbody();
     c.otherRigidbody = own->AttachedRigidbody();
     if (enter) {
+        c.contacts.reserve(points.size());
         for (std::size_t i = 0; i < points.size(); ++i) c.contacts.push_back({points[i], normalTowardsOwn, separations[i]});
     }
     c.relativeVelocity = otherVelocity - ownVelocity;
@@ -768,8 +798,11 @@ void PhysicsWorld::DeliverEnter(std::uint64_t key) {
     p.enter = &enter;
     Collision2D forA, forB;
     if (!p.trigger) {
-        forA = MakeCollision(a, b, true, p.points, p.separations, -p.normalAtoB, p.velocityA, p.velocityB);
-        forB = MakeCollision(b, a, true, p.points, p.separations, p.normalAtoB, p.velocityB, p.velocityA);
+        const auto count = static_cast<std::size_t>(p.pointCount);
+        const std::span<const Vector2> points(p.points.data(), count);
+        const std::span<const float> separations(p.separations.data(), count);
+        forA = MakeCollision(a, b, true, points, separations, -p.normalAtoB, p.velocityA, p.velocityB);
+        forB = MakeCollision(b, a, true, points, separations, p.normalAtoB, p.velocityB, p.velocityA);
     }
     for (std::size_t i = 0; i < enter.receivers.size() && !p.endRequested; ++i) {
         const Receiver& r = enter.receivers[i];

@@ -17,6 +17,7 @@
 // is found again by the scene's id, never by its address.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -127,8 +128,9 @@ private:
         bool endRequested = false;  // a collider left while the pair was being delivered
         EnterInFlight* enter = nullptr;  // set while its enter is being delivered
         // From the contact's beginning, for Collision2D.
-        std::vector<Vector2> points;
-        std::vector<float> separations;
+        std::array<Vector2, 2> points{};  // Box2D's manifolds hold at most two
+        std::array<float, 2> separations{};
+        int pointCount = 0;
         Vector2 normalAtoB;
         Vector2 velocityA, velocityB;
     };
@@ -186,6 +188,7 @@ private:
     std::unordered_map<std::uint64_t, Pair> pairs;
     std::vector<std::uint64_t> queue;
     std::vector<Rigidbody2D*> written;  // scratch of the write-back pass
+    std::vector<Rigidbody2D*> moved;    // bodies moved towards a target this step
     bool stepping = false;
     bool deliveringContacts = false;
 };

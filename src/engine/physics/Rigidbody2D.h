@@ -131,6 +131,7 @@ private:
     // World bookkeeping.
     PhysicsWorld* world = nullptr;
     b2Body* body = nullptr;
+    Transform* bodyTransform = nullptr;  // its object's, kept while in the world (saves lookups per step)
     std::vector<Collider2D*> colliders;  // attached, with or without shapes in the world
     unsigned long long syncedVersion = 0;
     int worldSlot = -1;

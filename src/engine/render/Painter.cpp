@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/render/Texture.h"
 
@@ -132,18 +133,94 @@ bool Painter::CopyRotated(const Vector2 (&p)[4], Color tint, Texture& texture, R
 void Painter::DrawQuad(const Vector2 (&corners)[4], const Color (&colors)[4], Texture* texture, Rect uv,
                        BlendMode blend) {
     if (!renderer) return;
+    Vector2 px[4] = {transform.Point(corners[0]), transform.Point(corners[1]), transform.Point(corners[2]),
+                     transform.Point(corners[3])};
+    float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+    if (softwareRenderer) {
+        const Vector2 texels = texture ? Vector2{static_cast<float>(texture->Width()), static_cast<float>(texture->Height())}
+                                       : Vector2{};
+        if (!ClipUpright(px, colors, texels, u0, u1, v0, v1)) return;  // wholly outside
+    }
     if (texture && !Prepare(texture, blend, 4)) return;  // a texture that cannot be shown
     if (!texture) Prepare(nullptr, blend, 4);
     const int base = static_cast<int>(vertices.size());
-    const float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
     // Top-left first, clockwise on screen: SDL's software renderer recognises an upright
     // quad in this layout and copies it as a rectangle, several times faster than
     // filling two triangles.
-    Push(corners[3], colors[3], {u0, v0});
-    Push(corners[2], colors[2], {u1, v0});
-    Push(corners[1], colors[1], {u1, v1});
-    Push(corners[0], colors[0], {u0, v1});
+    auto push = [this](Vector2 p, Color c, Vector2 t) { vertices.push_back(SDL_Vertex{{p.x, p.y}, ToSdl(c), {t.x, t.y}}); };
+    push(px[3], colors[3], {u0, v0});
+    push(px[2], colors[2], {u1, v0});
+    push(px[1], colors[1], {u1, v1});
+    push(px[0], colors[0], {u0, v1});
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+}
+
+bool Painter::ClipUpright(Vector2 (&px)[4], const Color (&colors)[4], Vector2 texels, float& u0, float& u1, float& v0,
+                          float& v1) const {
+    // An upright rectangle of one colour, as SDL's software renderer copies it: corners
+    // bottom-left, bottom-right, top-right, top-left in the caller's frame.
+    constexpr float eps = 1e-3f;
+    if (std::abs(px[0].x - px[3].x) > eps || std::abs(px[1].x - px[2].x) > eps || std::abs(px[0].y - px[1].y) > eps ||
+        std::abs(px[2].y - px[3].y) > eps) {
+        return true;
+    }
+    if (!(colors[0] == colors[1] && colors[1] == colors[2] && colors[2] == colors[3])) return true;
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer, &view);
+    float left = 0, top = 0, right = static_cast<float>(view.w), bottom = static_cast<float>(view.h);
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer, &clip);
+        left = std::max(left, static_cast<float>(clip.x));
+        top = std::max(top, static_cast<float>(clip.y));
+        right = std::min(right, static_cast<float>(clip.x + clip.w));
+        bottom = std::min(bottom, static_cast<float>(clip.y + clip.h));
+    }
+    // x runs from corner 0 to corner 1 with u from u0 to u1; y from corner 0 (v1) to corner 3 (v0).
+    const float xa = px[0].x, xb = px[1].x, ya = px[0].y, yb = px[3].y;
+    const float minX = std::min(xa, xb), maxX = std::max(xa, xb), minY = std::min(ya, yb), maxY = std::max(ya, yb);
+    if (maxX <= left || minX >= right || maxY <= top || minY >= bottom) return false;
+    if (minX >= left && maxX <= right && minY >= top && maxY <= bottom) return true;
+    // Partly outside: SDL would scale the whole picture into a scratch surface of its
+    // full size first (tens of megabytes for a big fade or background); hand it only the
+    // part that shows. SDL copies whole texels, so the cut goes out to the nearest texel
+    // edges (less than a texel past the view), which keeps every texel where it was; a
+    // single stretched texel is one colour and is cut at the view itself.
+    auto clipAxis = [](float a, float b, float lo, float hi, float size, float& ta, float& tb) {
+        float na = std::clamp(a, lo, hi), nb = std::clamp(b, lo, hi);
+        if (b == a) return std::pair{na, nb};
+        const float t0 = ta, t1 = tb;
+        auto texAt = [&](float x) { return t0 + (t1 - t0) * (x - a) / (b - a); };
+        float ca = texAt(na), cb = texAt(nb);
+        if (size > 0) {
+            const bool forward = t1 > t0;
+            const float first = std::min(ca, cb) * size, last = std::max(ca, cb) * size;
+            const float from = std::floor(first + 1e-3f), to = std::ceil(last - 1e-3f);
+            if (to - from > 1) {
+                // Back from texel edges to positions on the axis.
+                auto posAt = [&](float t) { return a + (b - a) * (t - t0) / (t1 - t0); };
+                const float lowT = from / size, highT = to / size;
+                ca = forward ? lowT : highT;
+                cb = forward ? highT : lowT;
+                na = posAt(ca);
+                nb = posAt(cb);
+            } else {
+                // Within one texel: all of it, over the part that shows.
+                ca = forward ? from / size : (from + 1) / size;
+                cb = forward ? (from + 1) / size : from / size;
+            }
+        }
+        ta = ca;
+        tb = cb;
+        return std::pair{na, nb};
+    };
+    const auto [nxa, nxb] = clipAxis(xa, xb, left, right, texels.x, u0, u1);
+    const auto [nya, nyb] = clipAxis(ya, yb, top, bottom, texels.y, v1, v0);
+    px[0] = {nxa, nya};
+    px[1] = {nxb, nya};
+    px[2] = {nxb, nyb};
+    px[3] = {nxa, nyb};
+    return true;
 }
 
 void Painter::DrawRect(Rect rect, Color tint, Texture* texture, Rect uv, float rotationDegrees, Vector2 pivot,

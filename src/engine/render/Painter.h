@@ -70,6 +70,11 @@ public:
 private:
     SDL_Texture* Prepare(Texture* texture, BlendMode blend, int vertexCount);
     void Push(Vector2 position, Color color, Vector2 uv);
+    // Software renderer: an upright one-colour quad (pixels) reaching past the viewport or
+    // clip is cut to what shows (out to whole texels of a texture `texels` in size; zero
+    // without one), its texture coordinates with it. False: nothing shows.
+    bool ClipUpright(Vector2 (&px)[4], const Color (&colors)[4], Vector2 texels, float& u0, float& u1, float& v0,
+                     float& v1) const;
     // A turned or mirrored picture as one rotated copy (the software renderer fills
     // triangles three times slower); false when the quad is not such a rectangle.
     bool CopyRotated(const Vector2 (&pixels)[4], Color tint, Texture& texture, Rect uv, BlendMode blend);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -210,6 +211,44 @@ TEST_F(AudioFixture, GameSoundsHaveTheLengthsOfTheirRecipes) {
         }
         EXPECT_GT(checked, 0);
     }
+}
+
+// The build ships the music and every sound of a second or more as Ogg Vorbis (a tenth
+// of the WAV) and the short effects as WAV, never both: a WAV left beside an Ogg would be
+// the one found. The lengths and the decoding are checked above.
+TEST(GameSoundFiles, LongSoundsShipAsOggVorbisShortOnesAsWav) {
+    const std::filesystem::path root = std::filesystem::path(INKBLOOM_TEST_RESOURCE_ROOT) / "Music";
+    const std::filesystem::path recipes = std::filesystem::path(INKBLOOM_SOURCE_DIR) / "assets/sounds";
+    auto head = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes(64, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        return bytes;
+    };
+    int oggs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(recipes)) {
+        if (entry.path().extension() != ".json") continue;
+        const auto recipe = nlohmann::json::parse(std::ifstream(entry.path()));
+        const std::string name = entry.path().stem().string();
+        const bool isLong = recipe.value("length", 0.0) >= 1.0;
+        const auto ogg = root / (name + ".ogg");
+        const auto wav = root / (name + ".wav");
+        SCOPED_TRACE(name);
+        EXPECT_NE(std::filesystem::exists(ogg), std::filesystem::exists(wav)) << "exactly one file";
+        if (isLong) {
+            ASSERT_TRUE(std::filesystem::exists(ogg));
+            const std::string bytes = head(ogg);
+            EXPECT_EQ(bytes.rfind("OggS", 0), 0u);
+            EXPECT_NE(bytes.find(std::string("\x01vorbis", 7)), std::string::npos) << "a Vorbis stream";
+            ++oggs;
+        } else {
+            ASSERT_TRUE(std::filesystem::exists(wav));
+            EXPECT_EQ(head(wav).rfind("RIFF", 0), 0u);
+        }
+    }
+    EXPECT_GE(oggs, 1) << "the music at least";
+    EXPECT_TRUE(std::filesystem::exists(root / "BGM.ogg"));
 }
 
 TEST_F(AudioFixture, ClipsAreCachedAndMissingOnesReadEmpty) {

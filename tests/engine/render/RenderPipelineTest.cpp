@@ -332,6 +332,37 @@ TEST_F(RenderPipelineTest, OverlayPassesDrawInScreenPixelsInOrder) {
     EXPECT_EQ(image->AtRow(5, 5), Blue);        // top-left is untouched
 }
 
+// The software renderer scales a picture reaching past the screen into a scratch surface
+// of its whole size; the painter hands it only the part that shows. That part must show
+// exactly the texels it showed before: an 8-texel strip twice the screen's width and
+// height, half of it off the left and bottom edges, shows its last four texels across
+// the screen (a picture wholly off the screen is left out before SDL sees it).
+TEST_F(RenderPipelineTest, APictureReachingPastTheScreenShowsTheRightTexels) {
+    const Rgba texels[8] = {White, White, Magenta, Magenta, Red, Green, Red, Green};
+    std::vector<std::uint8_t> pixels;
+    for (const Rgba& c : texels) {
+        for (int v : {c.r, c.g, c.b, c.a}) pixels.push_back(static_cast<std::uint8_t>(v));
+    }
+    auto strip = Texture::FromPixels(8, 1, pixels.data());
+    const int id = RenderPipeline::overlayPasses.Add([&](Painter& p) {
+        const float w = ScreenWidth, h = ScreenHeight;
+        const Vector2 big[4] = {{-w, -h}, {w, -h}, {w, 2 * h}, {-w, 2 * h}};
+        p.DrawQuad(big, Color::White(), strip.get());
+        const Vector2 gone[4] = {{w + 10, 0}, {w + 50, 0}, {w + 50, 40}, {w + 10, 40}};
+        p.DrawQuad(gone, Color::White(), strip.get());
+    });
+    auto image = Capture();
+    RenderPipeline::overlayPasses.Remove(id);
+    ASSERT_TRUE(image);
+    // Texels 4..7 cover 0..360 in bands of 90 pixels, at every height of the screen.
+    for (float y : {5.0f, 320.0f, 630.0f}) {
+        EXPECT_TRUE(Near(image->AtScreen(45, y), Red)) << y << " " << image->AtScreen(45, y);
+        EXPECT_TRUE(Near(image->AtScreen(135, y), Green)) << y << " " << image->AtScreen(135, y);
+        EXPECT_TRUE(Near(image->AtScreen(225, y), Red)) << y << " " << image->AtScreen(225, y);
+        EXPECT_TRUE(Near(image->AtScreen(315, y), Green)) << y << " " << image->AtScreen(315, y);
+    }
+}
+
 TEST_F(RenderPipelineTest, RenderTextureReceivesTheCamerasDrawing) {
     // A camera that sees only layer 9 and draws into a 64x128 texture.
     GameObject* liquidObject = GameObject::Create("Liquid Camera");
