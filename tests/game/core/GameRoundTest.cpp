@@ -20,8 +20,10 @@
 #include "engine/platform/DesktopNotifications.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameScene.h"
 #include "game/data/PlayerPrefsTools.h"
+#include "game/data/SaveNotice.h"
 #include "game/level/JsonControl.h"
 #include "game/level/MapControl.h"
 #include "game/level/MapElement.h"
@@ -32,6 +34,8 @@
 #include "game/ui/StartView.h"
 #include "game/ui/TipsView.h"
 #include "support/ErrorLines.h"
+#include "support/ReadOnlyPlace.h"
+#include "support/TempDir.h"
 
 using namespace Game;
 
@@ -302,6 +306,35 @@ TEST_F(GameRound, AResultViewThatCannotOpenLeadsBackToTheStartMenu) {
     ASSERT_NE(TipsView::Instance(), nullptr);
     EXPECT_EQ(TipsView::Instance()->lblText->text(), GameConfigs::Tips_ViewNotOpened);
     EXPECT_EQ(Engine::PlayerPrefs::GetInt(PlayerPrefsTools::LevelCrownCountKey(1), 0), 3) << "the win is kept";
+}
+
+// A data folder the game may not write: the game runs on a store in memory and tells the
+// player once, in the tips bubble on the start menu; saves go on for the run.
+TEST_F(GameRound, AStoreThatCannotSaveTellsThePlayerOnce) {
+    TempDir data("unsaved-data");
+    TestSupport::ReadOnlyPlace readOnly(data.path());
+    // Root's writes cannot be stopped everywhere; no one can create a file under /proc.
+    const std::filesystem::path file =
+        readOnly.Made() ? data.path() / "prefs.sqlite" : std::filesystem::path("/proc/inkbloom-no-data/prefs.sqlite");
+    TestSupport::ExpectErrorLine("cannot be opened");
+    TestSupport::ExpectErrorLine("this run keeps its progress in memory only");
+    ASSERT_TRUE(Engine::PlayerPrefs::Open(file));
+    ASSERT_FALSE(Engine::PlayerPrefs::IsSaving());
+
+    BuildGame();
+    ASSERT_TRUE(StepUntil([&] { return IsOpen("StartView"); }, 20));
+    TipsView* tips = TipsView::Instance();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(tips->gameObject()->ActiveInHierarchy());
+    EXPECT_EQ(tips->lblText->text(), SaveNotice::Text);
+
+    StepSeconds(TipsView::ShowSeconds + 0.5f);
+    EXPECT_FALSE(tips->gameObject()->ActiveInHierarchy());
+    const int gold = GameManager::Instance().Gold();
+    ASSERT_TRUE(GameManager::Instance().DoConsume(ItemType::Gold, 25, false));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(PlayerPrefsTools::Player_Gold, -1), gold + 25) << "kept for the run";
+    StepFrames(2);
+    EXPECT_FALSE(tips->gameObject()->ActiveInHierarchy()) << "told once, not at every save";
 }
 
 // The start menu opens on a clean field, whoever opens it: the level under it goes.
