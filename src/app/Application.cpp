@@ -107,8 +107,8 @@ int Run(const Options& options) {
     if (!options.dataDir.empty()) {
         // A folder that cannot be made or written still runs the game: the store then keeps
         // the progress in memory and the player is told it can't be saved.
+        // (the parts that need it say so when they cannot write there).
         std::filesystem::create_directories(options.dataDir, ec);
-        if (ec) Engine::Log::Warning("cannot create the data folder " + options.dataDir + ": " + ec.message());
         Engine::DataPaths::SetUserDataDir(options.dataDir);
     }
     std::string error;
