@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/GameConfigs.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSceneFixture.h"
 #include "game/core/GameScene.h"
 #include "game/data/PlayerPrefsTools.h"
 #include "game/data/SaveNotice.h"
@@ -29,7 +30,6 @@
 #include "game/level/MapElement.h"
 #include "game/services/GameServerTime.h"
 #include "game/ui/PlayView.h"
-#include "game/ui/RewardViewsFixture.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
 #include "game/ui/TipsView.h"
@@ -41,7 +41,7 @@ using namespace Game;
 
 namespace {
 
-class GameRound : public RewardViewsTest::RewardViewsFixture {
+class GameRound : public GameSceneTest::GameSceneFixture {
 protected:
     // The scene of a normal start: the loading screen leads to the start menu.
     // This test's resource root without one shipped file ("Prefabs/UI/ScoreView.json"):
@@ -63,47 +63,6 @@ protected:
     void BuildGame(int startLevel = 0) {
         BuildGameScene(scene, startLevel);
         sounds = scene.CreateGameObject("SoundJournal")->AddComponent<RewardViewsTest::SoundJournal>();
-    }
-
-    // Steps frames until the condition holds, at most `seconds` of game time.
-    bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            if (done()) return true;
-            Engine::Input::BeginFrame();
-            scene.Step(Dt);
-        }
-        return done();
-    }
-    bool IsOpen(const char* className) const {
-        const UIMediator* view = MediatorMgr::Instance().GetMediator(className);
-        return view && view->IsOpened && Active(view->ViewComponent());
-    }
-    static GameControl* Control() { return GameControl::Instance(); }
-    static DrawLineManager* Drawer() { return DrawLineManager::Instance.Get(); }
-    bool InState(GameState state) const { return Control()->GameSte() == state; }
-
-    // The finger that draws at this level point.
-    static Engine::Vector2 RawFor(Engine::Vector2 level) {
-        const Engine::Vector3 pixels = Engine::Camera::main()->WorldToScreenPoint({level.x, level.y, 0});
-        return {pixels.x, pixels.y - Drawer()->OffsetTouchPos().y};
-    }
-    // A stroke through these level points, one frame per point.
-    void Stroke(const std::vector<Engine::Vector2>& points) {
-        using Engine::Input;
-        using Engine::PointerAction;
-        Input::BeginFrame();
-        Input::SimulateMouse(PointerAction::Down, RawFor(points.front()));
-        scene.Step(Dt);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            Input::BeginFrame();
-            Input::SimulateMouse(PointerAction::Move, RawFor(points[i]));
-            scene.Step(Dt);
-        }
-        Input::BeginFrame();
-        Input::SimulateMouse(PointerAction::Up, RawFor(points.back()));
-        scene.Step(Dt);
-        Input::BeginFrame();
-        scene.Step(Dt);
     }
 
     // Every analytics line in a short form: the channel and the event, with what tells
@@ -145,10 +104,6 @@ protected:
         return out;
     }
 
-    // The level's hint strokes as the file holds them.
-    static std::vector<std::vector<Engine::Vector2>> HintOf(int map) {
-        return JsonControl::Instance().GetLinePrompt(map)->Data();
-    }
 };
 
 // Loading, the start menu, level 1 won by tracing its guide line, a restart from the

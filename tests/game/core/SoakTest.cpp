@@ -27,11 +27,11 @@
 #include "engine/render/Camera.h"
 #include "game/core/GameControl.h"
 #include "game/core/GameScene.h"
+#include "game/core/GameSceneFixture.h"
 #include "game/data/AssetsMgr.h"
 #include "game/data/LevelDataModule.h"
 #include "game/level/JsonControl.h"
 #include "game/ui/PlayView.h"
-#include "game/ui/RewardViewsFixture.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/UIMediator.h"
 
@@ -63,43 +63,8 @@ double HeapMiB() {
 #endif
 }
 
-class Soak : public RewardViewsTest::RewardViewsFixture {
+class Soak : public GameSceneTest::GameSceneFixture {
 protected:
-    bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            if (done()) return true;
-            Engine::Input::BeginFrame();
-            scene.Step(Dt);
-        }
-        return done();
-    }
-    bool IsOpen(std::string_view className) const {
-        const UIMediator* view = MediatorMgr::Instance().GetMediator(className);
-        return view && view->IsOpened && Active(view->ViewComponent());
-    }
-    static GameControl* Control() { return GameControl::Instance(); }
-    static bool InState(GameState state) { return Control()->GameSte() == state; }
-
-    static Engine::Vector2 RawFor(Engine::Vector2 level) {
-        const Engine::Vector3 pixels = Engine::Camera::main()->WorldToScreenPoint({level.x, level.y, 0});
-        return {pixels.x, pixels.y - DrawLineManager::Instance->OffsetTouchPos().y};
-    }
-    void Stroke(const std::vector<Engine::Vector2>& points) {
-        using Engine::Input;
-        using Engine::PointerAction;
-        if (points.empty()) return;
-        Input::BeginFrame();
-        Input::SimulateMouse(PointerAction::Down, RawFor(points.front()));
-        scene.Step(Dt);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            Input::BeginFrame();
-            Input::SimulateMouse(PointerAction::Move, RawFor(points[i]));
-            scene.Step(Dt);
-        }
-        Input::BeginFrame();
-        Input::SimulateMouse(PointerAction::Up, RawFor(points.back()));
-        scene.Step(Dt);
-    }
     // A wandering stroke anywhere on the playfield (also over the buttons and off it).
     std::vector<Engine::Vector2> RandomStroke() {
         std::uniform_real_distribution<float> x(-3.2f, 3.2f), y(-5.5f, 5.5f), step(-0.4f, 0.4f);
