@@ -107,13 +107,16 @@ int Run(const Options& options) {
     Engine::Resources::SetRoot(assets);
 
     if (!options.dataDir.empty()) {
+        // A folder that cannot be made or written still runs the game: the store then keeps
+        // the progress in memory and the player is told it can't be saved.
+        // (the parts that need it say so when they cannot write there).
         std::filesystem::create_directories(options.dataDir, ec);
-        if (ec) return Fail("cannot create the data folder " + options.dataDir + ": " + ec.message(), 2);
         Engine::DataPaths::SetUserDataDir(options.dataDir);
     }
     std::string error;
     if (!LoadSettings(options, assets, error)) return Fail(error, 2);
     SeedRun(options, gameContext.Context());
+    // False only when not even a store in memory can be made.
     if (!Engine::PlayerPrefs::Open(Engine::DataPaths::UserDataDir() / "prefs.sqlite")) {
         return Fail("cannot open the player data in " + Engine::DataPaths::UserDataDir().string(), 2);
     }

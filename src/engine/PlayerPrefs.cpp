@@ -14,10 +14,20 @@ struct Shared {
     // A failed first-use open is not retried on every call (that would log on every
     // read); an explicit Open or Close starts over.
     bool lazyOpenFailed = false;
+    // A set that did not reach the file, and whether the player was told (once per store).
+    bool saveFailed = false;
+    bool unsavedNoticeTaken = false;
 };
 Shared& State() {
     static Shared shared;
     return shared;
+}
+
+// Opens the store at path, or in memory with what the file holds; starts the notice over.
+bool OpenLocked(Shared& s, const std::filesystem::path& path) {
+    s.saveFailed = false;
+    s.unsavedNoticeTaken = false;
+    return s.store.Open(path) || s.store.OpenInMemory(path);
 }
 
 // Runs op on the store, opening the default store first when nobody opened one.
@@ -26,9 +36,19 @@ auto WithStore(Op op) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (!s.store.IsOpen() && !s.lazyOpenFailed) {
-        s.lazyOpenFailed = !s.store.Open(PlayerPrefs::DefaultPath());
+        s.lazyOpenFailed = !OpenLocked(s, PlayerPrefs::DefaultPath());
     }
     return op(s.store);
+}
+
+// A set's result, remembered when it failed.
+template <typename Op>
+bool Save(Op op) {
+    return WithStore([&](PreferenceStore& store) {
+        const bool saved = op(store);
+        if (!saved) State().saveFailed = true;
+        return saved;
+    });
 }
 
 }  // namespace
@@ -37,14 +57,30 @@ bool PlayerPrefs::Open(const std::filesystem::path& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.lazyOpenFailed = false;
-    return s.store.Open(path);
+    return OpenLocked(s, path);
 }
 
 void PlayerPrefs::Close() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.lazyOpenFailed = false;
+    s.saveFailed = false;
+    s.unsavedNoticeTaken = false;
     s.store.Close();
+}
+
+bool PlayerPrefs::IsSaving() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.store.IsSaving();
+}
+
+bool PlayerPrefs::TakeUnsavedNotice() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.unsavedNoticeTaken || (!s.saveFailed && (s.store.IsSaving() || !s.store.IsOpen()))) return false;
+    s.unsavedNoticeTaken = true;
+    return true;
 }
 
 bool PlayerPrefs::IsOpen() {
@@ -68,15 +104,15 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
 }
 
 bool PlayerPrefs::SetInt(std::string_view key, int value) {
-    return WithStore([&](PreferenceStore& store) { return store.SetInt(key, value); });
+    return Save([&](PreferenceStore& store) { return store.SetInt(key, value); });
 }
 
 bool PlayerPrefs::SetFloat(std::string_view key, float value) {
-    return WithStore([&](PreferenceStore& store) { return store.SetFloat(key, value); });
+    return Save([&](PreferenceStore& store) { return store.SetFloat(key, value); });
 }
 
 bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    return WithStore([&](PreferenceStore& store) { return store.SetString(key, value); });
+    return Save([&](PreferenceStore& store) { return store.SetString(key, value); });
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
@@ -84,11 +120,11 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 }
 
 bool PlayerPrefs::DeleteKey(std::string_view key) {
-    return WithStore([&](PreferenceStore& store) { return store.DeleteKey(key); });
+    return Save([&](PreferenceStore& store) { return store.DeleteKey(key); });
 }
 
 bool PlayerPrefs::DeleteAll() {
-    return WithStore([&](PreferenceStore& store) { return store.DeleteAll(); });
+    return Save([&](PreferenceStore& store) { return store.DeleteAll(); });
 }
 
 }  // namespace Engine

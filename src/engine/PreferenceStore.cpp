@@ -111,6 +111,56 @@ bool CreateFolders(const std::filesystem::path& dir, std::string& problem) {
     return true;
 }
 
+
+// Where a salvaged store is built before it takes the store's name.
+std::filesystem::path SalvagePath(const std::filesystem::path& store) { return WithSuffix(store, ".salvage"); }
+
+void RemoveStoreFiles(const std::filesystem::path& file) {
+    std::error_code ec;
+    for (std::string_view suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(WithSuffix(file, suffix), ec);
+}
+
+// A file path as an SQLite URI (characters that mean something in a URI are escaped).
+std::string FileUri(const std::filesystem::path& file, std::string_view query) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x21 || c >= 0x7f) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xf];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+// A salvage cut short by a kill: the built store is complete once the damaged file went
+// aside, so it takes the store's name; a half-built one is dropped (the damaged file is
+// still in place and is salvaged again).
+void FinishInterruptedSalvage(const std::filesystem::path& store) {
+    const auto built = SalvagePath(store);
+    std::error_code ec;
+    if (!std::filesystem::exists(built, ec)) return;
+    if (std::filesystem::exists(store, ec)) {
+        RemoveStoreFiles(built);
+        return;
+    }
+    // The damaged file's log belongs to it, never to the salvaged store.
+    for (std::string_view suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(WithSuffix(store, suffix), ec);
+    std::filesystem::rename(built, store, ec);
+    if (!ec && std::filesystem::exists(WithSuffix(built, "-wal"), ec)) {
+        std::filesystem::rename(WithSuffix(built, "-wal"), WithSuffix(store, "-wal"), ec);
+    }
+    SyncDirectory(store.parent_path().empty() ? "." : store.parent_path());
+    Log::Warning("Preference store " + store.string() + ": finished a salvage that was interrupted");
+}
+
+std::string Keys(long long n) { return std::to_string(n) + (n == 1 ? " key" : " keys"); }
+
 }  // namespace
 
 PreferenceStore::~PreferenceStore() { Close(); }
@@ -119,20 +169,17 @@ bool PreferenceStore::Open(const std::filesystem::path& storePath) {
     std::lock_guard lock(mutex);
     CloseLocked();
     path = storePath;
+    inMemory = false;
+    FinishInterruptedSalvage(path);
 
     std::string problem;
     OpenResult result = TryOpen(problem);
     if (result == OpenResult::Unusable) {
         CloseLocked();
-        std::filesystem::path movedTo;
-        if (!MoveAside(movedTo)) {
-            Log::Error("Preference store " + storePath.string() + " is unusable (" + problem +
-                       ") and could not be moved aside to " + movedTo.string());
+        if (!ReplaceUnusable(problem)) {
             path.clear();
             return false;
         }
-        Log::Error("Preference store " + storePath.string() + " was corrupt or not a database (" + problem +
-                   "); moved it to " + movedTo.string() + " and started a fresh store");
         problem.clear();
         result = TryOpen(problem);
     }
@@ -142,6 +189,36 @@ bool PreferenceStore::Open(const std::filesystem::path& storePath) {
         path.clear();
         return false;
     }
+    // SQLite opens a file it may not write read-only; every save would fail, so the run
+    // goes on in memory with what the file holds.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        CloseLocked();
+        return OpenInMemoryLocked(storePath, "the file cannot be written");
+    }
+    return true;
+}
+
+bool PreferenceStore::OpenInMemory(const std::filesystem::path& storePath) {
+    std::lock_guard lock(mutex);
+    CloseLocked();
+    return OpenInMemoryLocked(storePath, "the file could not be opened for saving");
+}
+
+bool PreferenceStore::OpenInMemoryLocked(const std::filesystem::path& source, const std::string& why) {
+    path = source;
+    inMemory = true;
+    const Salvage salvage = ReadRows(source);
+    std::string problem;
+    if (OpenDatabase({}, problem) != OpenResult::Ok || !InsertRows(salvage, problem)) {
+        Log::Error("Preference store in memory cannot be made: " + problem);
+        CloseLocked();
+        path.clear();
+        inMemory = false;
+        return false;
+    }
+    Log::Error("Preference store " + source.string() + " cannot be saved (" + why +
+               "); this run keeps its progress in memory only, starting from the " +
+               Keys(static_cast<long long>(salvage.rows.size())) + " the file holds");
     return true;
 }
 
@@ -154,8 +231,23 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
         problem = "not a regular file";
         return OpenResult::Failed;
     }
+    // SQLite takes an empty file for an empty store; for us it is a store that lost
+    // everything (a truncated file), which must not pass in silence.
+    if (existed && std::filesystem::file_size(path, ec) == 0 && !ec) {
+        const auto log = WithSuffix(path, "-wal");
+        const bool hasLog = std::filesystem::exists(log, ec) && std::filesystem::file_size(log, ec) > 0 && !ec;
+        if (!hasLog) {
+            problem = "the file is empty";
+            return OpenResult::Unusable;
+        }
+    }
+    return OpenDatabase(path, problem);
+}
 
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem::path& file, std::string& problem) {
+    const bool memory = file.empty();
+    int rc = sqlite3_open_v2(memory ? ":memory:" : file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     if (rc != SQLITE_OK) {
         problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         return IsUnusableFile(rc) ? OpenResult::Unusable : OpenResult::Failed;
@@ -171,29 +263,31 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
         return IsUnusableFile(code) ? OpenResult::Unusable : OpenResult::Failed;
     };
 
-    // A damaged file is caught here, before any write could mix old pages with new ones.
-    std::string verdict;
-    rc = QueryText("PRAGMA quick_check", verdict);
-    if (rc != SQLITE_OK) return fail(rc);
-    if (verdict != "ok") {
-        problem = "integrity check: " + verdict;
-        return OpenResult::Unusable;
-    }
+    if (!memory) {
+        // A damaged file is caught here, before any write could mix old pages with new ones.
+        std::string verdict;
+        rc = QueryText("PRAGMA quick_check", verdict);
+        if (rc != SQLITE_OK) return fail(rc);
+        if (verdict != "ok") {
+            problem = "integrity check: " + verdict;
+            return OpenResult::Unusable;
+        }
 
-    // Durability: WAL journal with synchronous=FULL syncs the log on every commit, so a
-    // committed set survives both a killed process and a power cut (NORMAL would only
-    // survive the former). Readers never block the writer, and a crash mid-commit leaves
-    // the previous state intact.
-    std::string mode;
-    rc = QueryText("PRAGMA journal_mode = WAL", mode);
-    if (rc != SQLITE_OK) return fail(rc);
-    if (mode != "wal") {
-        // Still durable with FULL syncing, just slower; happens on file systems without
-        // shared memory support.
-        Log::Warning("Preference store " + path.string() + " runs in journal mode \"" + mode + "\" instead of WAL");
+        // Durability: WAL journal with synchronous=FULL syncs the log on every commit, so a
+        // committed set survives both a killed process and a power cut (NORMAL would only
+        // survive the former). Readers never block the writer, and a crash mid-commit leaves
+        // the previous state intact.
+        std::string mode;
+        rc = QueryText("PRAGMA journal_mode = WAL", mode);
+        if (rc != SQLITE_OK) return fail(rc);
+        if (mode != "wal") {
+            // Still durable with FULL syncing, just slower; happens on file systems without
+            // shared memory support.
+            Log::Warning("Preference store " + file.string() + " runs in journal mode \"" + mode + "\" instead of WAL");
+        }
+        rc = Exec("PRAGMA synchronous = FULL");
+        if (rc != SQLITE_OK) return fail(rc);
     }
-    rc = Exec("PRAGMA synchronous = FULL");
-    if (rc != SQLITE_OK) return fail(rc);
     rc = Exec(CreateTableSql);
     if (rc != SQLITE_OK) return fail(rc);
 
@@ -211,6 +305,187 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& problem) {
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return OpenResult::Ok;
+}
+
+PreferenceStore::Salvage PreferenceStore::ReadRows(const std::filesystem::path& file) {
+    Salvage salvage;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return salvage;
+
+    // Read only: the damaged file is kept as it was found. Its log is read too when it
+    // can be; a folder that refuses even the log's index is read without the log.
+    sqlite3* source = nullptr;
+    sqlite3_stmt* forward = nullptr;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (sqlite3_open_v2(FileUri(file, query).c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_prepare_v2(source, "SELECT key, type, value FROM prefs ORDER BY key", -1, &forward, nullptr) ==
+                SQLITE_OK) {
+            break;
+        }
+        sqlite3_finalize(forward);
+        forward = nullptr;
+        sqlite3_close(source);
+        source = nullptr;
+    }
+    if (!forward) {
+        salvage.unreadable = true;
+        return salvage;
+    }
+
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(source, "SELECT count(*) FROM prefs", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW) {
+        salvage.counted = sqlite3_column_int64(count, 0);
+    }
+    sqlite3_finalize(count);
+
+    // Only rows that hold a value of their type are ours.
+    auto take = [&](sqlite3_stmt* row) {
+        Salvage::Row r;
+        const int valueType = sqlite3_column_type(row, 2);
+        const bool typeOk = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
+        r.type = sqlite3_column_int(row, 1);
+        bool ok = sqlite3_column_type(row, 0) == SQLITE_TEXT && typeOk;
+        if (ok && r.type == static_cast<int>(ValueType::Int)) {
+            ok = valueType == SQLITE_INTEGER;
+            r.integer = sqlite3_column_int64(row, 2);
+            ok = ok && r.integer >= std::numeric_limits<int>::min() && r.integer <= std::numeric_limits<int>::max();
+        } else if (ok && r.type == static_cast<int>(ValueType::Float)) {
+            ok = valueType == SQLITE_FLOAT || valueType == SQLITE_NULL;
+            r.isNull = valueType == SQLITE_NULL;
+            r.real = sqlite3_column_double(row, 2);
+        } else if (ok && r.type == static_cast<int>(ValueType::String)) {
+            ok = valueType == SQLITE_TEXT;
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(row, 2));
+            r.text.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 2)));
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            ++salvage.refused;
+            return;
+        }
+        const auto* key = static_cast<const char*>(sqlite3_column_blob(row, 0));
+        r.key.assign(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+        salvage.rows.push_back(std::move(r));
+    };
+
+    // Keys in order up to the first page that does not read, then from the last key
+    // backwards to it: what lies on either side of one damaged page is kept.
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(forward)) == SQLITE_ROW) take(forward);
+    sqlite3_finalize(forward);
+    if (rc != SQLITE_DONE) {
+        salvage.damaged = true;
+        const std::string lastForward = salvage.rows.empty() ? std::string() : salvage.rows.back().key;
+        const bool anyForward = !salvage.rows.empty();
+        sqlite3_stmt* backward = nullptr;
+        if (sqlite3_prepare_v2(source, "SELECT key, type, value FROM prefs ORDER BY key DESC", -1, &backward, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(backward) == SQLITE_ROW) {
+                const auto* key = static_cast<const char*>(sqlite3_column_blob(backward, 0));
+                const std::string text(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(backward, 0)));
+                if (anyForward && text <= lastForward) break;
+                take(backward);
+            }
+        }
+        sqlite3_finalize(backward);
+    }
+    sqlite3_close(source);
+    return salvage;
+}
+
+bool PreferenceStore::InsertRows(const Salvage& salvage, std::string& problem) {
+    if (salvage.rows.empty()) return true;
+    sqlite3_stmt* insert = nullptr;
+    int rc = Exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1, &insert,
+                                nullptr);
+    }
+    for (size_t i = 0; rc == SQLITE_OK && i < salvage.rows.size(); ++i) {
+        const auto& row = salvage.rows[i];
+        BindText(insert, 1, row.key);
+        sqlite3_bind_int(insert, 2, row.type);
+        switch (static_cast<ValueType>(row.type)) {
+            case ValueType::Int: sqlite3_bind_int64(insert, 3, row.integer); break;
+            case ValueType::Float:
+                if (row.isNull) {
+                    sqlite3_bind_null(insert, 3);
+                } else {
+                    sqlite3_bind_double(insert, 3, row.real);
+                }
+                break;
+            case ValueType::String: BindText(insert, 3, row.text); break;
+        }
+        rc = sqlite3_step(insert);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        sqlite3_reset(insert);
+        sqlite3_clear_bindings(insert);
+    }
+    sqlite3_finalize(insert);
+    if (rc == SQLITE_OK) rc = Exec("COMMIT");
+    if (rc == SQLITE_OK) return true;
+    problem = sqlite3_errmsg(db);
+    Exec("ROLLBACK");
+    return false;
+}
+
+bool PreferenceStore::ReplaceUnusable(const std::string& problem) {
+    const std::string name = path.string();
+    const Salvage salvage = ReadRows(path);
+
+    // The salvaged store is built beside the damaged file and takes its name by a rename
+    // after the damaged one went aside: a kill at any moment leaves either the damaged
+    // file in place (salvaged again on the next open) or a complete salvaged store.
+    const auto built = SalvagePath(path);
+    RemoveStoreFiles(built);
+    std::string buildProblem;
+    bool builtOk = false;
+    if (!salvage.rows.empty()) {
+        builtOk = OpenDatabase(built, buildProblem) == OpenResult::Ok && InsertRows(salvage, buildProblem);
+        CloseLocked();
+        if (!builtOk) RemoveStoreFiles(built);
+    }
+
+    std::filesystem::path movedTo;
+    if (!MoveAside(movedTo)) {
+        RemoveStoreFiles(built);
+        Log::Error("Preference store " + name + " is unusable (" + problem + ") and could not be moved aside to " +
+                   movedTo.string());
+        return false;
+    }
+    std::error_code ec;
+    if (builtOk) {
+        std::filesystem::rename(built, path, ec);
+        if (!ec && std::filesystem::exists(WithSuffix(built, "-wal"), ec)) {
+            std::filesystem::rename(WithSuffix(built, "-wal"), WithSuffix(path, "-wal"), ec);
+        }
+        if (ec) builtOk = false;
+        SyncDirectory(path.parent_path().empty() ? "." : path.parent_path());
+    }
+
+    // Counts only: the values are the player's.
+    std::string outcome;
+    const long long kept = builtOk ? static_cast<long long>(salvage.rows.size()) : 0;
+    if (salvage.unreadable) {
+        outcome = "nothing in it could be read";
+    } else {
+        outcome = "kept the " + Keys(kept) + " that still read";
+        if (!builtOk && !salvage.rows.empty()) outcome += " (none could be copied: " + buildProblem + ")";
+        const long long lost = salvage.counted >= 0 ? salvage.counted - kept : -1;
+        if (lost > 0) {
+            outcome += ", lost " + Keys(lost);
+        } else if (salvage.damaged) {
+            outcome += ", lost what stood on its damaged pages";
+        } else if (salvage.refused > 0) {
+            outcome += ", lost " + Keys(salvage.refused);
+        }
+    }
+    Log::Error("Preference store " + name + " was corrupt or not a database (" + problem + "); moved it to " +
+               movedTo.string() + " and started a fresh store: " + outcome);
+    return true;
 }
 
 bool PreferenceStore::MoveAside(std::filesystem::path& target) {
@@ -243,6 +518,7 @@ void PreferenceStore::Close() {
     std::lock_guard lock(mutex);
     CloseLocked();
     path.clear();
+    inMemory = false;
 }
 
 void PreferenceStore::CloseLocked() {
@@ -261,6 +537,11 @@ void PreferenceStore::CloseLocked() {
 bool PreferenceStore::IsOpen() const {
     std::lock_guard lock(mutex);
     return db != nullptr;
+}
+
+bool PreferenceStore::IsSaving() const {
+    std::lock_guard lock(mutex);
+    return db != nullptr && !inMemory;
 }
 
 std::filesystem::path PreferenceStore::Path() const {

@@ -4,6 +4,8 @@
 
 #include "engine/DataPaths.h"
 #include "engine/PreferenceStore.h"
+#include "support/ErrorLines.h"
+#include "support/ReadOnlyPlace.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -60,6 +62,44 @@ TEST_F(PlayerPrefsTest, OpenChoosesTheFileAndEveryOperationReachesIt) {
 
     EXPECT_TRUE(Engine::PlayerPrefs::DeleteAll());
     EXPECT_FALSE(direct.HasKey("i"));
+}
+
+// A data folder the game may not write (a read-only mount, a full-permission mistake):
+// the game still starts, on a store in memory holding what the folder's store had, and
+// the player is to be told once.
+TEST_F(PlayerPrefsTest, UnwritableFolderRunsOnAStoreInMemory) {
+    const auto folder = dir.path() / "data";
+    fs::create_directories(folder);
+    {
+        Engine::PreferenceStore earlier;
+        ASSERT_TRUE(earlier.Open(folder / "prefs.sqlite"));
+        ASSERT_TRUE(earlier.SetInt("Player_Gold_", 300));
+    }
+    TestSupport::ReadOnlyPlace readOnly(folder);
+    // Where not even root's writes can be stopped here, a folder under /proc is one
+    // nobody can create files in (and it holds no store).
+    const bool hasStore = readOnly.Made();
+    const fs::path file = hasStore ? folder / "prefs.sqlite" : fs::path("/proc/inkbloom-no-data/prefs.sqlite");
+
+    TestSupport::ExpectErrorLine("cannot be opened");
+    TestSupport::ExpectErrorLine("this run keeps its progress in memory only");
+    ASSERT_TRUE(Engine::PlayerPrefs::Open(file)) << (hasStore ? "" : readOnly.Why());
+    EXPECT_TRUE(Engine::PlayerPrefs::IsOpen());
+    EXPECT_FALSE(Engine::PlayerPrefs::IsSaving());
+    if (hasStore) {
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_Gold_", -1), 300);
+    }
+    EXPECT_TRUE(Engine::PlayerPrefs::SetInt("Player_Gold_", 310));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("Player_Gold_", -1), 310);
+    EXPECT_TRUE(Engine::PlayerPrefs::TakeUnsavedNotice());
+    EXPECT_FALSE(Engine::PlayerPrefs::TakeUnsavedNotice()) << "the notice is due once";
+}
+
+TEST_F(PlayerPrefsTest, NoNoticeIsDueWhileTheStoreSaves) {
+    ASSERT_TRUE(Engine::PlayerPrefs::Open(dir.path() / "prefs.sqlite"));
+    EXPECT_TRUE(Engine::PlayerPrefs::IsSaving());
+    EXPECT_TRUE(Engine::PlayerPrefs::SetInt("Player_Gold_", 1));
+    EXPECT_FALSE(Engine::PlayerPrefs::TakeUnsavedNotice());
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <random>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -20,6 +23,7 @@
 
 #include "engine/Log.h"
 #include "support/ErrorLines.h"
+#include "support/ReadOnlyPlace.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -511,6 +515,189 @@ TEST(PreferenceStoreDurability, CommittedValuesSurviveSigkill) {
         EXPECT_EQ(RawDatabase(file).Text("PRAGMA integrity_check"), "ok");
         next = reported.back() + 1;
     }
+}
+
+// ---- A damaged store keeps what still reads ----
+
+constexpr size_t PageSize = 4096;
+
+// The player's progress among many other keys; "zz" keys sort after the progress keys.
+const std::map<std::string, int> Progress = {
+    {"Player_Gold_", 1234}, {"MaxUnLockLevel_", 17}, {"LevelCrownCount_1_", 3}, {"LevelCrownCount_2_", 2}};
+
+std::string FillerKey(int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zz-filler-%04d", i);
+    return name;
+}
+
+// A closed store holding the progress and `fillers` filler keys, of which those from
+// `deleteFrom` on were deleted again (their pages are on the free list).
+void WriteProgressStore(const fs::path& file, int fillers, int deleteFrom) {
+    PreferenceStore source;
+    ASSERT_TRUE(source.Open(file));
+    for (const auto& [key, value] : Progress) ASSERT_TRUE(source.SetInt(key, value));
+    for (int i = 0; i < fillers; ++i) ASSERT_TRUE(source.SetString(FillerKey(i), std::string(200, 'f')));
+    for (int i = deleteFrom; i < fillers; ++i) ASSERT_TRUE(source.DeleteKey(FillerKey(i)));
+}
+
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+void Scribble(std::string& bytes, size_t at, size_t count, uint32_t seed) {
+    std::mt19937 random(seed);
+    for (size_t i = 0; i < count && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<char>(random());
+}
+
+// 400 random bytes into the first page of the free list: no row lives there.
+std::string DamageUnusedPage(std::string bytes) {
+    const uint32_t trunk = BigEndian32(bytes, 32);  // the header's first free-list trunk page
+    if (trunk < 2) return {};
+    Scribble(bytes, (trunk - 1) * PageSize, 400, 7);
+    return bytes;
+}
+
+// Overwrites a leaf page of the key table holding only filler keys.
+std::string DamageFillerPage(std::string bytes) {
+    for (size_t page = 1; page * PageSize < bytes.size(); ++page) {
+        const std::string_view content(bytes.data() + page * PageSize, PageSize);
+        const bool leaf = static_cast<uint8_t>(content[0]) == 0x0a;  // index b-tree leaf (WITHOUT ROWID)
+        const bool progressHere = std::any_of(Progress.begin(), Progress.end(), [&](const auto& entry) {
+            return content.find(entry.first) != std::string_view::npos;
+        });
+        if (leaf && !progressHere && content.find("zz-filler-0") != std::string_view::npos) {
+            Scribble(bytes, page * PageSize, PageSize, 11);
+            return bytes;
+        }
+    }
+    return {};
+}
+
+TEST_F(PreferenceStoreTest, DamagedStoreKeepsTheProgressThatStillReads) {
+    store.Close();
+    const struct Case {
+        const char* name;
+        int fillers, deleteFrom;
+        std::string (*damage)(std::string);
+        bool allFillersKept;
+    } cases[] = {
+        {"400 random bytes in an unused page", 400, 40, DamageUnusedPage, true},
+        {"a damaged page of the key table", 400, 400, DamageFillerPage, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir("prefs-salvage");
+        const auto path = caseDir.path() / "prefs.sqlite";
+        WriteProgressStore(path, c.fillers, c.deleteFrom);
+        const std::string damaged = c.damage(ReadAll(path));
+        ASSERT_FALSE(damaged.empty()) << "no page to damage";
+        WriteAll(path, damaged);
+
+        LogCapture log;
+        PreferenceStore salvaged;
+        {
+            TestSupport::ExpectedErrors moved{"was corrupt or not a database"};
+            ASSERT_TRUE(salvaged.Open(path));
+        }
+        ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+        const std::string& line = log.errors[0];
+        EXPECT_NE(line.find("kept the "), std::string::npos) << line;
+        // Counts only: no value of the player's reaches the log.
+        EXPECT_EQ(line.find("1234"), std::string::npos) << line;
+        EXPECT_EQ(line.find("ffff"), std::string::npos) << line;
+
+        EXPECT_TRUE(salvaged.IsSaving());
+        for (const auto& [key, value] : Progress) EXPECT_EQ(salvaged.GetInt(key, -1), value) << key;
+        int fillersKept = 0;
+        for (int i = 0; i < c.deleteFrom; ++i) {
+            const std::string value = salvaged.GetString(FillerKey(i), "");
+            if (value.empty()) continue;
+            EXPECT_EQ(value, std::string(200, 'f'));
+            ++fillersKept;
+        }
+        if (c.allFillersKept) {
+            EXPECT_EQ(fillersKept, c.deleteFrom);
+            EXPECT_NE(line.find("kept the " + std::to_string(c.deleteFrom + Progress.size()) + " keys"), std::string::npos)
+                << line;
+        } else {
+            EXPECT_GT(fillersKept, 0);
+            EXPECT_LT(fillersKept, c.deleteFrom);
+            EXPECT_NE(line.find("lost"), std::string::npos) << line;
+        }
+
+        // The damaged file stays beside the store as it was found; the store is sound.
+        const auto moved = MovedStores(caseDir.path());
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(ReadAll(moved[0]), damaged);
+        EXPECT_FALSE(fs::exists(caseDir.path() / "prefs.sqlite.salvage"));
+        ASSERT_TRUE(salvaged.SetInt("Player_Gold_", 1300));
+        salvaged.Close();
+        EXPECT_EQ(RawDatabase(path).Text("PRAGMA integrity_check"), "ok");
+        PreferenceStore reopened;
+        ASSERT_TRUE(reopened.Open(path));
+        EXPECT_EQ(reopened.GetInt("Player_Gold_", -1), 1300);
+        EXPECT_EQ(reopened.GetInt("MaxUnLockLevel_", -1), 17);
+        EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+    }
+}
+
+TEST_F(PreferenceStoreTest, FileTruncatedToZeroBytesIsLoggedAndMovedAside) {
+    ASSERT_TRUE(store.SetInt("Player_Gold_", 50));
+    store.Close();
+    fs::resize_file(file, 0);
+    fs::remove(file.string() + "-wal");
+
+    LogCapture log;
+    TestSupport::ExpectErrorLines("was corrupt or not a database (the file is empty)", 1);
+    ASSERT_TRUE(store.Open(file));
+    ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+    EXPECT_NE(log.errors[0].find("nothing in it could be read"), std::string::npos) << log.errors[0];
+    const auto moved = MovedStores(dir.path());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(fs::file_size(moved[0]), 0u);
+    EXPECT_TRUE(store.SetInt("fresh", 1));
+}
+
+// A kill after the damaged file went aside and before the salvaged store took its name:
+// the next open finishes the move instead of starting empty.
+TEST_F(PreferenceStoreTest, InterruptedSalvageIsFinishedOnTheNextOpen) {
+    ASSERT_TRUE(store.SetInt("Player_Gold_", 75));
+    store.Close();
+    fs::rename(file, file.string() + ".salvage");
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("Player_Gold_", -1), 75);
+    EXPECT_FALSE(fs::exists(file.string() + ".salvage"));
+}
+
+// ---- A store that cannot be written runs in memory ----
+
+TEST_F(PreferenceStoreTest, ReadOnlyFileRunsInMemoryWithItsProgress) {
+    ASSERT_TRUE(store.SetInt("Player_Gold_", 900));
+    ASSERT_TRUE(store.SetString("Player_IsHave_3", "1"));
+    store.Close();
+    const std::string before = ReadAll(file);
+    TestSupport::ReadOnlyPlace readOnly(file);
+    if (!readOnly.Made()) GTEST_SKIP() << "no way to make a read-only file here: " << readOnly.Why();
+
+    LogCapture log;
+    {
+        TestSupport::ExpectedErrors memory{"cannot be saved (the file cannot be written)"};
+        ASSERT_TRUE(store.Open(file));
+    }
+    ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+    EXPECT_NE(log.errors[0].find("starting from the 2 keys the file holds"), std::string::npos) << log.errors[0];
+    EXPECT_TRUE(store.IsOpen());
+    EXPECT_FALSE(store.IsSaving());
+    EXPECT_EQ(store.GetInt("Player_Gold_", -1), 900);
+    EXPECT_EQ(store.GetString("Player_IsHave_3", ""), "1");
+    // Saves go on for the run, without an error each time.
+    EXPECT_TRUE(store.SetInt("Player_Gold_", 950));
+    EXPECT_EQ(store.GetInt("Player_Gold_", -1), 950);
+    EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+    store.Close();
+    EXPECT_EQ(ReadAll(file), before);
 }
 
 }  // namespace

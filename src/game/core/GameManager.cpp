@@ -14,12 +14,13 @@ namespace Game {
 bool GameManager::DoConsume(ItemType it, int num, bool isReset) {
     switch (it) {
         case ItemType::Gold:
-            if (num == 0) gold = PlayerPrefsTools::GetInt(PlayerPrefsTools::Player_Gold, gold);
+            // After a save that failed, the stored gold is stale: the run's own count holds.
+            if (num == 0 && !goldUnsaved) gold = PlayerPrefsTools::GetInt(PlayerPrefsTools::Player_Gold, gold);
             if (!isReset) num += gold;
             if (num < 0) return false;
             gold = num;
             EventDispatcher::Instance().InvokeTrigger(EventNameList::Event_GoldChange, num);
-            PlayerPrefsTools::SetData(PlayerPrefsTools::Player_Gold, num);
+            goldUnsaved = !PlayerPrefsTools::SetData(PlayerPrefsTools::Player_Gold, num);
             return true;
         case ItemType::Diamon:
             if (!isReset) num += diamon;

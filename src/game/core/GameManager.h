@@ -41,6 +41,8 @@ private:
     GameManager() = default;
 
     int gold = 0;
+    // The last gold save failed: the store's count is older than this one.
+    bool goldUnsaved = false;
     int diamon = 0;
     bool isFirstPlayThisTimes = true;
 };

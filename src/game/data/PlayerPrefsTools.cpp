@@ -1,6 +1,7 @@
 #include "game/data/PlayerPrefsTools.h"
 
 #include "engine/PlayerPrefs.h"
+#include "game/data/SaveNotice.h"
 
 namespace Game {
 namespace {
@@ -37,26 +38,37 @@ bool PlayerPrefsTools::GetBool(std::string_view key, bool defaultValue) {
     return Engine::PlayerPrefs::GetInt(key, 0) == 1;
 }
 
+namespace {
+
+// Every save of the game passes here: one that did not reach the disk (or a store that
+// runs in memory) tells the player, once, that progress can't be saved.
+bool Saved(bool saved) {
+    SaveNotice::ShowIfUnsaved();
+    return saved;
+}
+
+}  // namespace
+
 bool PlayerPrefsTools::SetData(std::string_view key, std::string_view value) {
-    return Engine::PlayerPrefs::SetString(key, value);
+    return Saved(Engine::PlayerPrefs::SetString(key, value));
 }
 
 bool PlayerPrefsTools::SetData(std::string_view key, const char* value) {
-    return Engine::PlayerPrefs::SetString(key, value ? std::string_view(value) : std::string_view());
+    return Saved(Engine::PlayerPrefs::SetString(key, value ? std::string_view(value) : std::string_view()));
 }
 
-bool PlayerPrefsTools::SetData(std::string_view key, int value) { return Engine::PlayerPrefs::SetInt(key, value); }
+bool PlayerPrefsTools::SetData(std::string_view key, int value) { return Saved(Engine::PlayerPrefs::SetInt(key, value)); }
 
 bool PlayerPrefsTools::SetData(std::string_view key, float value) {
-    return Engine::PlayerPrefs::SetFloat(key, value);
+    return Saved(Engine::PlayerPrefs::SetFloat(key, value));
 }
 
 bool PlayerPrefsTools::SetData(std::string_view key, bool value) {
-    return Engine::PlayerPrefs::SetInt(key, value ? 1 : 0);
+    return Saved(Engine::PlayerPrefs::SetInt(key, value ? 1 : 0));
 }
 
 bool PlayerPrefsTools::HasKey(std::string_view key) { return Engine::PlayerPrefs::HasKey(key); }
 
-bool PlayerPrefsTools::DeleteKey(std::string_view key) { return Engine::PlayerPrefs::DeleteKey(key); }
+bool PlayerPrefsTools::DeleteKey(std::string_view key) { return Saved(Engine::PlayerPrefs::DeleteKey(key)); }
 
 }  // namespace Game

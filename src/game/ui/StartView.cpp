@@ -24,6 +24,7 @@
 #include "game/data/LevelDataModule.h"
 #include "game/data/PlaySoundManager.h"
 #include "game/data/PlayerPrefsTools.h"
+#include "game/data/SaveNotice.h"
 #include "game/services/RatePanelController.h"
 #include "game/ui/LoadMask.h"
 #include "game/ui/TurntableView.h"
@@ -104,6 +105,7 @@ void StartView::OnOpen() {
     LayoutBottomRow();
     ShowMenuCup();
     ShowStartLevel();
+    SaveNotice::ShowIfUnsaved();
 
     const PromotionHooks& promotion = Promotion();
     if (promotion.moveIn) {

@@ -20,24 +20,28 @@
 #include "engine/platform/DesktopNotifications.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSceneFixture.h"
 #include "game/core/GameScene.h"
 #include "game/data/PlayerPrefsTools.h"
+#include "game/data/SaveNotice.h"
 #include "game/level/JsonControl.h"
 #include "game/level/MapControl.h"
 #include "game/level/MapElement.h"
 #include "game/services/GameServerTime.h"
 #include "game/ui/PlayView.h"
-#include "game/ui/RewardViewsFixture.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
 #include "game/ui/TipsView.h"
 #include "support/ErrorLines.h"
+#include "support/ReadOnlyPlace.h"
+#include "support/TempDir.h"
 
 using namespace Game;
 
 namespace {
 
-class GameRound : public RewardViewsTest::RewardViewsFixture {
+class GameRound : public GameSceneTest::GameSceneFixture {
 protected:
     // The scene of a normal start: the loading screen leads to the start menu.
     // This test's resource root without one shipped file ("Prefabs/UI/ScoreView.json"):
@@ -59,47 +63,6 @@ protected:
     void BuildGame(int startLevel = 0) {
         BuildGameScene(scene, startLevel);
         sounds = scene.CreateGameObject("SoundJournal")->AddComponent<RewardViewsTest::SoundJournal>();
-    }
-
-    // Steps frames until the condition holds, at most `seconds` of game time.
-    bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            if (done()) return true;
-            Engine::Input::BeginFrame();
-            scene.Step(Dt);
-        }
-        return done();
-    }
-    bool IsOpen(const char* className) const {
-        const UIMediator* view = MediatorMgr::Instance().GetMediator(className);
-        return view && view->IsOpened && Active(view->ViewComponent());
-    }
-    static GameControl* Control() { return GameControl::Instance(); }
-    static DrawLineManager* Drawer() { return DrawLineManager::Instance.Get(); }
-    bool InState(GameState state) const { return Control()->GameSte() == state; }
-
-    // The finger that draws at this level point.
-    static Engine::Vector2 RawFor(Engine::Vector2 level) {
-        const Engine::Vector3 pixels = Engine::Camera::main()->WorldToScreenPoint({level.x, level.y, 0});
-        return {pixels.x, pixels.y - Drawer()->OffsetTouchPos().y};
-    }
-    // A stroke through these level points, one frame per point.
-    void Stroke(const std::vector<Engine::Vector2>& points) {
-        using Engine::Input;
-        using Engine::PointerAction;
-        Input::BeginFrame();
-        Input::SimulateMouse(PointerAction::Down, RawFor(points.front()));
-        scene.Step(Dt);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            Input::BeginFrame();
-            Input::SimulateMouse(PointerAction::Move, RawFor(points[i]));
-            scene.Step(Dt);
-        }
-        Input::BeginFrame();
-        Input::SimulateMouse(PointerAction::Up, RawFor(points.back()));
-        scene.Step(Dt);
-        Input::BeginFrame();
-        scene.Step(Dt);
     }
 
     // Every analytics line in a short form: the channel and the event, with what tells
@@ -141,10 +104,6 @@ protected:
         return out;
     }
 
-    // The level's hint strokes as the file holds them.
-    static std::vector<std::vector<Engine::Vector2>> HintOf(int map) {
-        return JsonControl::Instance().GetLinePrompt(map)->Data();
-    }
 };
 
 // Loading, the start menu, level 1 won by tracing its guide line, a restart from the
@@ -302,6 +261,35 @@ TEST_F(GameRound, AResultViewThatCannotOpenLeadsBackToTheStartMenu) {
     ASSERT_NE(TipsView::Instance(), nullptr);
     EXPECT_EQ(TipsView::Instance()->lblText->text(), GameConfigs::Tips_ViewNotOpened);
     EXPECT_EQ(Engine::PlayerPrefs::GetInt(PlayerPrefsTools::LevelCrownCountKey(1), 0), 3) << "the win is kept";
+}
+
+// A data folder the game may not write: the game runs on a store in memory and tells the
+// player once, in the tips bubble on the start menu; saves go on for the run.
+TEST_F(GameRound, AStoreThatCannotSaveTellsThePlayerOnce) {
+    TempDir data("unsaved-data");
+    TestSupport::ReadOnlyPlace readOnly(data.path());
+    // Root's writes cannot be stopped everywhere; no one can create a file under /proc.
+    const std::filesystem::path file =
+        readOnly.Made() ? data.path() / "prefs.sqlite" : std::filesystem::path("/proc/inkbloom-no-data/prefs.sqlite");
+    TestSupport::ExpectErrorLine("cannot be opened");
+    TestSupport::ExpectErrorLine("this run keeps its progress in memory only");
+    ASSERT_TRUE(Engine::PlayerPrefs::Open(file));
+    ASSERT_FALSE(Engine::PlayerPrefs::IsSaving());
+
+    BuildGame();
+    ASSERT_TRUE(StepUntil([&] { return IsOpen("StartView"); }, 20));
+    TipsView* tips = TipsView::Instance();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(tips->gameObject()->ActiveInHierarchy());
+    EXPECT_EQ(tips->lblText->text(), SaveNotice::Text);
+
+    StepSeconds(TipsView::ShowSeconds + 0.5f);
+    EXPECT_FALSE(tips->gameObject()->ActiveInHierarchy());
+    const int gold = GameManager::Instance().Gold();
+    ASSERT_TRUE(GameManager::Instance().DoConsume(ItemType::Gold, 25, false));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(PlayerPrefsTools::Player_Gold, -1), gold + 25) << "kept for the run";
+    StepFrames(2);
+    EXPECT_FALSE(tips->gameObject()->ActiveInHierarchy()) << "told once, not at every save";
 }
 
 // The start menu opens on a clean field, whoever opens it: the level under it goes.
