@@ -73,8 +73,41 @@ void Painter::Push(Vector2 position, Color color, Vector2 uv) {
     vertices.push_back(SDL_Vertex{{p.x, p.y}, ToSdl(color), {uv.x, uv.y}});
 }
 
+std::uint32_t Painter::PackedRgba(Color c) {
+    return std::uint32_t(Color::ToByte(c.r)) | std::uint32_t(Color::ToByte(c.g)) << 8 |
+           std::uint32_t(Color::ToByte(c.b)) << 16 | std::uint32_t(Color::ToByte(c.a)) << 24;
+}
+
 void Painter::DrawQuad(const Vector2 (&corners)[4], Color tint, Texture* texture, Rect uv, BlendMode blend) {
-    if (softwareRenderer && texture && renderer) {
+    if (!renderer) return;
+    if (texture && texture->IsPlain()) {
+        // One colour all over: a fill, as SDL's modulation would colour it.
+        const std::uint32_t t = texture->PlainRgba();
+        auto channel = [&](int shift, float mod) {
+            return static_cast<float>((t >> shift & 0xffu) * Color::ToByte(mod) / 255u) / 255.0f;
+        };
+        tint = Color(channel(0, tint.r), channel(8, tint.g), channel(16, tint.b), channel(24, tint.a));
+        texture = nullptr;
+    }
+    if (!texture) {
+        if (blend == BlendMode::Alpha && Color::ToByte(tint.a) == 255) blend = BlendMode::Opaque;
+        const Color colors[4] = {tint, tint, tint, tint};
+        DrawQuad(corners, colors, nullptr, uv, blend);
+        return;
+    }
+    if (softwareRenderer && texture->Pixels()) {
+        // The software renderer's tinted copy is its slowest: draw a copy tinted once.
+        const std::uint32_t packed = PackedRgba(tint);
+        if (packed != 0xffffffffu) {
+            if (!texture->HasTinted(packed)) Flush();  // a copy it replaces may be in the batch
+            if (Texture* copy = texture->Tinted(packed)) {
+                texture = copy;
+                tint = Color::White();
+            }
+        }
+    }
+    if (blend == BlendMode::Alpha && texture->IsOpaque() && Color::ToByte(tint.a) == 255) blend = BlendMode::Opaque;
+    if (softwareRenderer) {
         const Vector2 pixels[4] = {transform.Point(corners[0]), transform.Point(corners[1]), transform.Point(corners[2]),
                                    transform.Point(corners[3])};
         if (CopyRotated(pixels, tint, *texture, uv, blend)) return;
@@ -135,7 +168,9 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], const Color (&colors)[4], Te
     if (texture && !Prepare(texture, blend, 4)) return;  // a texture that cannot be shown
     if (!texture) Prepare(nullptr, blend, 4);
     const int base = static_cast<int>(vertices.size());
-    const float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+    // SDL refuses a whole batch with a coordinate outside 0..1 (a sum can land a float past 1).
+    auto unit = [](float t) { return std::clamp(t, 0.0f, 1.0f); };
+    const float u0 = unit(uv.x), u1 = unit(uv.x + uv.width), v0 = unit(uv.y), v1 = unit(uv.y + uv.height);
     // Top-left first, clockwise on screen: SDL's software renderer recognises an upright
     // quad in this layout and copies it as a rectangle, several times faster than
     // filling two triangles.

@@ -8,6 +8,7 @@
 //     painter.DrawRect({10, 60, 64, 64}, Color::White(), texture.get(), {0, 0, 1, 1}, 30.0f);
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
 
     // SDL geometry calls made since Begin (one per batch).
     int BatchCount() const { return batches; }
+
+    // R, G, B, A bytes from the low byte up (Texture::Tinted's key).
+    static std::uint32_t PackedRgba(Color c);
 
 private:
     SDL_Texture* Prepare(Texture* texture, BlendMode blend, int vertexCount);

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -60,7 +63,62 @@ SDL_Texture* Texture::CreateHandle(SDL_Renderer* renderer) {
     return made;
 }
 
+void Texture::Examine() {
+    opaque = plain = false;
+    if (!surface || surface->w <= 0 || surface->h <= 0 || SDL_MUSTLOCK(surface)) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
+    std::uint32_t first = 0;
+    std::memcpy(&first, bytes, 4);
+    bool allOpaque = true, allSame = true;
+    for (int y = 0; y < surface->h && (allOpaque || allSame); ++y) {
+        const std::uint8_t* row = bytes + static_cast<std::size_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            std::uint32_t texel;
+            std::memcpy(&texel, row + x * 4, 4);
+            allSame = allSame && texel == first;
+            allOpaque = allOpaque && row[x * 4 + 3] == 255;
+        }
+    }
+    opaque = allOpaque;
+    plain = allSame;
+    // RGBA32 is R, G, B, A in memory order: read back byte by byte for the packed value.
+    plainRgba = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+                std::uint32_t(bytes[3]) << 24;
+}
+
+bool Texture::HasTinted(std::uint32_t tint) const {
+    return std::any_of(tinted.begin(), tinted.end(), [tint](const TintedCopy& c) { return c.tint == tint; });
+}
+
+Texture* Texture::Tinted(std::uint32_t tint) {
+    if (!surface || SDL_MUSTLOCK(surface)) return nullptr;
+    for (const TintedCopy& copy : tinted) {
+        if (copy.tint == tint) return copy.texture.get();
+    }
+    const unsigned m[4] = {tint & 0xffu, (tint >> 8) & 0xffu, (tint >> 16) & 0xffu, tint >> 24};
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = bytes + static_cast<std::size_t>(y) * surface->pitch;
+        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y) * width * 4;
+        // As SDL's blitters modulate: channel * mod / 255, truncated.
+        for (int i = 0; i < width * 4; ++i) out[i] = static_cast<std::uint8_t>(in[i] * m[i & 3] / 255u);
+    }
+    auto made = FromPixels(width, height, pixels.data(), 0, name + " tinted");
+    if (!made) return nullptr;
+    made->SetFilterMode(filterMode);
+    if (tinted.size() < MaxTintedCopies) {
+        tinted.push_back({tint, std::move(made)});
+        return tinted.back().texture.get();
+    }
+    TintedCopy& slot = tinted[nextTinted];
+    nextTinted = (nextTinted + 1) % MaxTintedCopies;
+    slot = {tint, std::move(made)};
+    return slot.texture.get();
+}
+
 void Texture::SetFilterMode(FilterMode mode) {
+    for (TintedCopy& copy : tinted) copy.texture->SetFilterMode(mode);
     filterMode = mode;
     if (SDL_Texture* h = ExistingHandle()) SDL_SetTextureScaleMode(h, ToSdl(mode));
 }
@@ -74,6 +132,7 @@ std::shared_ptr<Texture> Texture::FromSurface(const SDL_Surface* source, std::st
     }
     std::shared_ptr<Texture> texture(new Texture(copy->w, copy->h, std::move(name)));
     texture->surface = copy;
+    texture->Examine();
     return texture;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -42,6 +43,23 @@ public:
     // streaming textures.
     const SDL_Surface* Pixels() const { return surface; }
 
+    // Facts about the CPU copy, found once when it is made (false without one).
+    // Opaque: every texel has alpha 255, so drawing it untinted needs no blending.
+    bool IsOpaque() const { return opaque; }
+    // Plain: every texel is the same colour (a stretched white picture), so a quad of it
+    // is a fill of that colour times the tint.
+    bool IsPlain() const { return plain; }
+    std::uint32_t PlainRgba() const { return plainRgba; }  // R, G, B, A from the low byte up
+
+    // This picture multiplied by `tint` (R, G, B, A bytes from the low byte up) as SDL's
+    // colour and alpha modulation would, made once and kept with the picture: the
+    // software renderer's tinted copy is several times slower than a plain one. A few
+    // colours are kept; an older one is dropped for a new one. nullptr without a CPU copy.
+    Texture* Tinted(std::uint32_t tintRgba);
+    bool HasTinted(std::uint32_t tintRgba) const;
+    static constexpr std::size_t MaxTintedCopies = 4;
+    std::size_t TintedCopyCount() const { return tinted.size(); }
+
     // Through the cache: the same object for the same path until ClearCache.
     static std::shared_ptr<Texture> Load(std::string_view path);
     // A picture from RGBA bytes (4 per pixel, rows top to bottom); `pitch` 0 means width*4.
@@ -69,6 +87,16 @@ private:
     bool placeholder = false;
     FilterMode filterMode = FilterMode::Bilinear;
     SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    bool plain = false;
+    std::uint32_t plainRgba = 0;
+    struct TintedCopy {
+        std::uint32_t tint;
+        std::shared_ptr<Texture> texture;
+    };
+    std::vector<TintedCopy> tinted;
+    std::size_t nextTinted = 0;  // the copy a new colour replaces once all are in use
+    void Examine();
     SDL_Texture* handle = nullptr;
     std::uint64_t handleGeneration = 0;
 };
