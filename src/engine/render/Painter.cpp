@@ -80,8 +80,9 @@ std::uint32_t Painter::PackedRgba(Color c) {
 
 void Painter::DrawQuad(const Vector2 (&corners)[4], Color tint, Texture* texture, Rect uv, BlendMode blend) {
     if (!renderer) return;
-    if (texture && texture->IsPlain()) {
-        // One colour all over: a fill, as SDL's modulation would colour it.
+    if (texture && texture->IsPlain() && blend != BlendMode::Additive) {
+        // One colour all over: a fill, as SDL's modulation would colour it (the software
+        // renderer's rectangle fill does not add, so additive pictures stay pictures).
         const std::uint32_t t = texture->PlainRgba();
         auto channel = [&](int shift, float mod) {
             return static_cast<float>((t >> shift & 0xffu) * Color::ToByte(mod) / 255u) / 255.0f;
