@@ -96,17 +96,7 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], Color tint, Texture* texture
         DrawQuad(corners, colors, nullptr, uv, blend);
         return;
     }
-    if (softwareRenderer && texture->Pixels()) {
-        // The software renderer's tinted copy is its slowest: draw a copy tinted once.
-        const std::uint32_t packed = PackedRgba(tint);
-        if (packed != 0xffffffffu) {
-            if (!texture->HasTinted(packed)) Flush();  // a copy it replaces may be in the batch
-            if (Texture* copy = texture->Tinted(packed)) {
-                texture = copy;
-                tint = Color::White();
-            }
-        }
-    }
+    if (softwareRenderer && texture->Pixels()) UseCopy(corners, tint, texture, uv);
     if (blend == BlendMode::Alpha && texture->IsOpaque() && Color::ToByte(tint.a) == 255) blend = BlendMode::Opaque;
     if (softwareRenderer) {
         const Vector2 pixels[4] = {transform.Point(corners[0]), transform.Point(corners[1]), transform.Point(corners[2]),
@@ -115,6 +105,38 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], Color tint, Texture* texture
     }
     const Color colors[4] = {tint, tint, tint, tint};
     DrawQuad(corners, colors, texture, uv, blend);
+}
+
+void Painter::UseCopy(const Vector2 (&corners)[4], Color& tint, Texture*& texture, Rect& uv) {
+    Vector2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = transform.Point(corners[i]);
+    // Upright and unmirrored on screen (bottom-left, bottom-right, top-right, top-left,
+    // y down): SDL copies it as a rectangle, scaled to its size.
+    const bool upright = uv.width > 0 && uv.height > 0 && p[0].x == p[3].x && p[1].x == p[2].x && p[0].y == p[1].y &&
+                         p[2].y == p[3].y && p[1].x > p[0].x && p[0].y > p[3].y;
+    Texture::CopyKey key;
+    key.tint = PackedRgba(tint);
+    const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    if (upright) {
+        // The part and size SDL would take: whole texels and pixels, rounded down.
+        key.x = static_cast<int>(uv.x * tw);
+        key.y = static_cast<int>(uv.y * th);
+        key.w = static_cast<int>((uv.x + uv.width) * tw - static_cast<float>(key.x));
+        key.h = static_cast<int>((uv.y + uv.height) * th - static_cast<float>(key.y));
+        key.width = static_cast<int>(p[1].x - p[0].x);
+        key.height = static_cast<int>(p[0].y - p[3].y);
+    } else {
+        // Turned or mirrored: only the tint is taken off, at the picture's own size.
+        key.w = key.width = texture->Width();
+        key.h = key.height = texture->Height();
+    }
+    if (key.tint == 0xffffffffu && key.width == key.w && key.height == key.h) return;  // a plain copy already
+    if (!texture->HasCopy(key)) Flush();  // a copy it replaces may be in the batch
+    Texture* copy = texture->Copy(key, frameNumber);
+    if (!copy) return;
+    texture = copy;
+    tint = Color::White();
+    if (upright) uv = {0, 0, 1, 1};
 }
 
 bool Painter::CopyRotated(const Vector2 (&p)[4], Color tint, Texture& texture, Rect uv, BlendMode blend) {

@@ -86,39 +86,71 @@ void Texture::Examine() {
                 std::uint32_t(bytes[3]) << 24;
 }
 
-bool Texture::HasTinted(std::uint32_t tint) const {
-    return std::any_of(tinted.begin(), tinted.end(), [tint](const TintedCopy& c) { return c.tint == tint; });
+bool Texture::HasCopy(const CopyKey& key) const {
+    return std::any_of(copies.begin(), copies.end(), [&key](const MadeCopy& c) { return c.key == key; });
 }
 
-Texture* Texture::Tinted(std::uint32_t tint) {
-    if (!surface || SDL_MUSTLOCK(surface)) return nullptr;
-    for (const TintedCopy& copy : tinted) {
-        if (copy.tint == tint) return copy.texture.get();
+std::shared_ptr<Texture> Texture::MakeCopy(const CopyKey& key) const {
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!scaled) return nullptr;
+    const SDL_Rect part{key.x, key.y, key.w, key.h};
+    SDL_Surface* source = surface;
+    // The software renderer's own stretch, so the copy shows what it would have drawn.
+    const int failed = filterMode == FilterMode::Point ? SDL_SoftStretch(source, &part, scaled, nullptr)
+                                                       : SDL_SoftStretchLinear(source, &part, scaled, nullptr);
+    if (failed != 0) {
+        SDL_FreeSurface(scaled);
+        return nullptr;
     }
-    const unsigned m[4] = {tint & 0xffu, (tint >> 8) & 0xffu, (tint >> 16) & 0xffu, tint >> 24};
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = bytes + static_cast<std::size_t>(y) * surface->pitch;
-        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y) * width * 4;
-        // As SDL's blitters modulate: channel * mod / 255, truncated.
-        for (int i = 0; i < width * 4; ++i) out[i] = static_cast<std::uint8_t>(in[i] * m[i & 3] / 255u);
+    if (key.tint != 0xffffffffu) {
+        const unsigned m[4] = {key.tint & 0xffu, (key.tint >> 8) & 0xffu, (key.tint >> 16) & 0xffu, key.tint >> 24};
+        for (int y = 0; y < scaled->h; ++y) {
+            auto* row = static_cast<std::uint8_t*>(scaled->pixels) + static_cast<std::size_t>(y) * scaled->pitch;
+            // As SDL's blitters modulate: channel * mod / 255, truncated.
+            for (int i = 0; i < scaled->w * 4; ++i) row[i] = static_cast<std::uint8_t>(row[i] * m[i & 3] / 255u);
+        }
     }
-    auto made = FromPixels(width, height, pixels.data(), 0, name + " tinted");
-    if (!made) return nullptr;
-    made->SetFilterMode(filterMode);
-    if (tinted.size() < MaxTintedCopies) {
-        tinted.push_back({tint, std::move(made)});
-        return tinted.back().texture.get();
+    std::shared_ptr<Texture> made(new Texture(scaled->w, scaled->h, name + " copy"));
+    made->surface = scaled;
+    made->filterMode = filterMode;
+    made->Examine();
+    return made;
+}
+
+Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
+    if (!surface || SDL_MUSTLOCK(surface) || key.width <= 0 || key.height <= 0 ||
+        static_cast<long>(key.width) * key.height > MaxCopyPixels || key.w <= 0 || key.h <= 0 || key.x < 0 ||
+        key.y < 0 || key.x + key.w > width || key.y + key.h > height) {
+        return nullptr;
     }
-    TintedCopy& slot = tinted[nextTinted];
-    nextTinted = (nextTinted + 1) % MaxTintedCopies;
-    slot = {tint, std::move(made)};
-    return slot.texture.get();
+    for (MadeCopy& c : copies) {
+        if (c.key == key) {
+            c.lastUsed = frame;
+            return c.texture.get();
+        }
+    }
+    MadeCopy* slot = nullptr;
+    if (copies.size() < MaxCopies) {
+        slot = &copies.emplace_back();
+    } else {
+        // Room only from a copy not drawn in this frame.
+        auto idle = std::min_element(copies.begin(), copies.end(),
+                                     [](const MadeCopy& a, const MadeCopy& b) { return a.lastUsed < b.lastUsed; });
+        if (idle->lastUsed >= frame) return nullptr;
+        slot = &*idle;
+    }
+    auto made = MakeCopy(key);
+    if (!made) {
+        if (!slot->texture) copies.pop_back();
+        return nullptr;
+    }
+    *slot = {key, std::move(made), frame};
+    return slot->texture.get();
 }
 
 void Texture::SetFilterMode(FilterMode mode) {
-    for (TintedCopy& copy : tinted) copy.texture->SetFilterMode(mode);
+    // Copies were scaled with the old filter.
+    if (mode != filterMode) copies.clear();
     filterMode = mode;
     if (SDL_Texture* h = ExistingHandle()) SDL_SetTextureScaleMode(h, ToSdl(mode));
 }

@@ -51,14 +51,26 @@ public:
     bool IsPlain() const { return plain; }
     std::uint32_t PlainRgba() const { return plainRgba; }  // R, G, B, A from the low byte up
 
-    // This picture multiplied by `tint` (R, G, B, A bytes from the low byte up) as SDL's
-    // colour and alpha modulation would, made once and kept with the picture: the
-    // software renderer's tinted copy is several times slower than a plain one. A few
-    // colours are kept; an older one is dropped for a new one. nullptr without a CPU copy.
-    Texture* Tinted(std::uint32_t tintRgba);
-    bool HasTinted(std::uint32_t tintRgba) const;
-    static constexpr std::size_t MaxTintedCopies = 4;
-    std::size_t TintedCopyCount() const { return tinted.size(); }
+    // A part of this picture scaled to the size it is shown at and multiplied by a tint,
+    // for the software renderer, whose tinted and stretched copies are several times
+    // slower than a plain one: drawn from such a copy a picture costs a plain copy.
+    struct CopyKey {
+        std::uint32_t tint = 0xffffffffu;  // R, G, B, A bytes from the low byte up
+        int x = 0, y = 0, w = 0, h = 0;    // the part, in this picture's pixels
+        int width = 0, height = 0;         // the copy's size
+        bool operator==(const CopyKey&) const = default;
+    };
+    // The copy for `key`, made when first asked for and kept while it is used. At most
+    // MaxCopies are kept; one not drawn in this frame makes room for a new one (so a
+    // tween makes one copy a frame, and only while fewer are in use). The same key
+    // always gives the same pixels, so a frame looks the same whatever was drawn before.
+    // nullptr without a CPU copy or while all copies are in use in this frame: the
+    // caller then draws the picture itself. `frame` counts the frames drawn.
+    Texture* Copy(const CopyKey& key, std::uint64_t frame);
+    bool HasCopy(const CopyKey& key) const;
+    static constexpr std::size_t MaxCopies = 4;
+    static constexpr int MaxCopyPixels = 2048 * 2048;
+    std::size_t CopyCount() const { return copies.size(); }
 
     // Through the cache: the same object for the same path until ClearCache.
     static std::shared_ptr<Texture> Load(std::string_view path);
@@ -90,12 +102,13 @@ private:
     bool opaque = false;
     bool plain = false;
     std::uint32_t plainRgba = 0;
-    struct TintedCopy {
-        std::uint32_t tint;
+    struct MadeCopy {
+        CopyKey key;
         std::shared_ptr<Texture> texture;
+        std::uint64_t lastUsed = 0;
     };
-    std::vector<TintedCopy> tinted;
-    std::size_t nextTinted = 0;  // the copy a new colour replaces once all are in use
+    std::vector<MadeCopy> copies;
+    std::shared_ptr<Texture> MakeCopy(const CopyKey& key) const;
     void Examine();
     SDL_Texture* handle = nullptr;
     std::uint64_t handleGeneration = 0;

@@ -4,6 +4,9 @@
 // SDL's own modulation and blending would make them.
 #include "RenderTestSupport.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/render/Painter.h"
 
 using namespace Engine;
@@ -58,28 +61,60 @@ TEST(TexturePixelFacts, PlainAndOpaqueAreFoundFromThePixels) {
 
 class TintedDraw : public HeadlessFixture {};
 
-TEST_F(TintedDraw, ATintedPictureLooksAsSdlWouldTintItAndItsCopyIsMadeOnce) {
-    auto* sprite = AddSprite("Tinted", {0, 0, 0}, White);
-    sprite->sprite = Sprite::Create(TwoColourTexture(100));
+TEST_F(TintedDraw, ATintedStretchedPictureLooksTheSameFromItsCopyAsSdlDrawsIt) {
+    auto* sprite = AddSprite("Tinted", {0.3f, -0.2f, 0}, White);
+    sprite->sprite = Sprite::Create(TwoColourTexture(100));  // 100 pixels shown at 64
     sprite->color = Color(0.5f, 0.8f, 1.0f, 1.0f);
-    auto frame = Capture();
-    ASSERT_TRUE(frame && frame->Loaded());
-    EXPECT_TRUE(Near(PixelAtWorld(*frame, {-0.4f, 0, 0}), {Modulated(255, 0.5f), 0, 0, 255}, 1));
-    EXPECT_TRUE(Near(PixelAtWorld(*frame, {0.4f, 0, 0}), {0, Modulated(255, 0.8f), 0, 255}, 1));
     Texture* texture = sprite->sprite->GetTexture().get();
-    EXPECT_EQ(texture->TintedCopyCount(), 1u);
+    auto fromCopy = Capture();
+    ASSERT_TRUE(fromCopy && fromCopy->Loaded());
+    EXPECT_EQ(texture->CopyCount(), 1u);
+    // SDL's own tinted stretch, for comparison: a second sprite of the same picture takes
+    // the copy's place when every copy is in use, so fill them with other colours first.
+    {
+        std::vector<GameObject*> others;
+        for (int i = 0; i < static_cast<int>(Texture::MaxCopies); ++i) {
+            auto* other = AddSprite("Other" + std::to_string(i), {-3.0f, 4.0f, 0}, White);
+            other->sprite = sprite->sprite;
+            other->color = Color(0.1f * static_cast<float>(i + 1), 1, 1, 1);
+            other->sortingOrder = -1;  // drawn first, and hidden under nothing
+            others.push_back(other->gameObject());
+        }
+        auto direct = Capture();
+        ASSERT_TRUE(direct && direct->Loaded());
+        const Rgba a = PixelAtWorld(*direct, {0.3f, -0.2f, 0}), b = PixelAtWorld(*fromCopy, {0.3f, -0.2f, 0});
+        EXPECT_TRUE(Near(a, b, 2)) << a << " drawn by SDL, " << b << " from the copy";
+        int largest = 0;
+        for (float x = -0.3f; x <= 0.9f; x += 0.05f) {
+            for (float y = -0.8f; y <= 0.4f; y += 0.05f) {
+                const Rgba p = PixelAtWorld(*direct, {x, y, 0}), q = PixelAtWorld(*fromCopy, {x, y, 0});
+                largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            }
+        }
+        EXPECT_LE(largest, 2) << "the copy looks as SDL's own tinted stretch";
+        for (GameObject* o : others) DestroyImmediate(o);
+    }
+    EXPECT_TRUE(Near(PixelAtWorld(*fromCopy, {-0.1f, -0.2f, 0}), {Modulated(255, 0.5f), 0, 0, 255}, 1));
+    EXPECT_TRUE(Near(PixelAtWorld(*fromCopy, {0.7f, -0.2f, 0}), {0, Modulated(255, 0.8f), 0, 255}, 1));
+    Capture();
+    EXPECT_LE(texture->CopyCount(), Texture::MaxCopies);
 
-    frame = Capture();  // the same colour next frame: the same copy
-    EXPECT_EQ(texture->TintedCopyCount(), 1u);
-    sprite->color = Color::White();
-    frame = Capture();  // untinted: the picture itself
-    EXPECT_TRUE(Near(PixelAtWorld(*frame, {-0.4f, 0, 0}), Red, 1));
-    EXPECT_EQ(texture->TintedCopyCount(), 1u);
+    // A colour that changes every frame (a tween) is drawn right every frame and fills
+    // no more than the cache holds.
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const float red = 0.2f + 0.1f * static_cast<float>(i);
+        sprite->color = Color(red, 1, 1, 1);
+        auto frame = Capture();
+        ASSERT_TRUE(frame && frame->Loaded());
+        EXPECT_TRUE(Near(PixelAtWorld(*frame, {-0.1f, -0.2f, 0}), {Modulated(255, red), 0, 0, 255}, 1));
+        EXPECT_LE(texture->CopyCount(), Texture::MaxCopies);
+    }
 }
 
 TEST_F(TintedDraw, MoreColoursThanTheCacheHoldsStillDrawRightInOneFrame) {
-    // Six sprites of one picture in six colours: the cache keeps four copies, and a copy
-    // replaced in the middle of the frame must not be drawn in place of another colour.
+    // Six sprites of one picture in six colours: the cache keeps four copies; the other
+    // two are drawn from the picture itself, in their own colours.
     std::vector<std::uint8_t> pixels(16 * 16 * 4, 255);
     pixels[3] = 254;  // one texel differs: not a plain picture, so the copies are used
     const auto shared = Texture::FromPixels(16, 16, pixels.data());
@@ -92,14 +127,16 @@ TEST_F(TintedDraw, MoreColoursThanTheCacheHoldsStillDrawRightInOneFrame) {
         s->color = Color(greys[i], greys[i], greys[i], 1);
         sprites.push_back(s);
     }
-    auto frame = Capture();
-    ASSERT_TRUE(frame && frame->Loaded());
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(i);
-        const int g = Modulated(255, greys[i]);
-        EXPECT_TRUE(Near(PixelAtWorld(*frame, {-2.5f + static_cast<float>(i), 0.2f, 0}), {g, g, g, 255}, 1));
+    for (int round = 0; round < 3; ++round) {
+        auto frame = Capture();
+        ASSERT_TRUE(frame && frame->Loaded());
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(std::to_string(round) + "/" + std::to_string(i));
+            const int g = Modulated(255, greys[i]);
+            EXPECT_TRUE(Near(PixelAtWorld(*frame, {-2.5f + static_cast<float>(i), 0.2f, 0}), {g, g, g, 255}, 1));
+        }
     }
-    EXPECT_EQ(shared->TintedCopyCount(), Texture::MaxTintedCopies);
+    EXPECT_EQ(shared->CopyCount(), Texture::MaxCopies);
 }
 
 TEST_F(TintedDraw, PlainAndOpaquePicturesKeepTheirLookAndSeeThroughTintsStillBlend) {
