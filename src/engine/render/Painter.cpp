@@ -92,6 +92,7 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], Color tint, Texture* texture
     }
     if (!texture) {
         if (blend == BlendMode::Alpha && Color::ToByte(tint.a) == 255) blend = BlendMode::Opaque;
+        if (softwareRenderer && FillUpright(corners, tint, blend)) return;
         const Color colors[4] = {tint, tint, tint, tint};
         DrawQuad(corners, colors, nullptr, uv, blend);
         return;
@@ -105,6 +106,27 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], Color tint, Texture* texture
     }
     const Color colors[4] = {tint, tint, tint, tint};
     DrawQuad(corners, colors, texture, uv, blend);
+}
+
+bool Painter::FillUpright(const Vector2 (&corners)[4], Color color, BlendMode blend) {
+    Vector2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = transform.Point(corners[i]);
+    // Bottom-left, bottom-right, top-right, top-left with y down.
+    if (!(p[0].x == p[3].x && p[1].x == p[2].x && p[0].y == p[1].y && p[2].y == p[3].y && p[1].x > p[0].x &&
+          p[0].y > p[3].y)) {
+        return false;
+    }
+    // The software renderer fills two triangles pixel by pixel, several times slower than
+    // its rectangle fill.
+    if (blend == BlendMode::Additive) return false;  // its rectangle fill does not add
+    Flush();
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer, ToSdl(blend));
+    const SDL_FRect rect{p[0].x, p[3].y, p[1].x - p[0].x, p[0].y - p[3].y};
+    SDL_RenderFillRectF(renderer, &rect);
+    ++batches;
+    return true;
 }
 
 void Painter::UseCopy(const Vector2 (&corners)[4], Color& tint, Texture*& texture, Rect& uv) {

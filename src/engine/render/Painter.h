@@ -83,6 +83,8 @@ private:
     // On the software renderer: the picture's copy at its shown size and tint, if it
     // has one (texture, tint and uv are changed to draw it).
     void UseCopy(const Vector2 (&corners)[4], Color& tint, Texture*& texture, Rect& uv);
+    // An upright plain-colour rectangle as one fill; false for any other shape.
+    bool FillUpright(const Vector2 (&corners)[4], Color color, BlendMode blend);
     std::uint64_t frameNumber = 0;
 
     SDL_Renderer* renderer = nullptr;
