@@ -15,10 +15,15 @@
 //                           hooks) for steps 1..300 and 601..1200, and the particles
 //                           inside the cup at the end.
 //   BM_Pour300GameFrame     the same scene as whole headless frames: Scene::Step of 1/60 s
-//                           (physics and game logic), the CPU liquid pass over every
-//                           particle (splat, filter, shade) and the world drawn on the
-//                           720x1280 software renderer. No view is opened, so no UI
-//                           is drawn (bench_ui measures the UI).
+//                           (physics, game logic and the game's own liquid camera, whose
+//                           LateUpdate splats, filters and shades the particles onto the
+//                           game's liquid plane) and the world drawn on the 720x1280
+//                           software renderer. No view is opened, so no UI is drawn
+//                           (bench_ui measures the UI).
+//   BM_GameFrame/N/D        a whole headless frame with N particles (100 .. 3000) poured
+//                           into a wide cup: Scene::Step of 1/60 s with the game's liquid
+//                           camera and plane, and (D = 1) the world drawn at 720x1280;
+//                           D = 0 is the same frame without drawing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +48,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshQuadRenderer.h"
 #include "engine/render/RenderPipeline.h"
 #include "game/core/GameContext.h"
 #include "game/data/CommonTools.h"
@@ -51,6 +58,7 @@
 #include "game/liquid/FlowObject.h"
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/liquid/GameLine.h"
+#include "game/liquid/LiquidCameraSupport.h"
 #include "game/liquid/LiquidHooks.h"
 #include "game/liquid/LiquidPass.h"
 
@@ -123,6 +131,30 @@ struct LiquidScene {
         generator->particlesParent = scene.CreateGameObject("Particles")->transform();
     }
     ~LiquidScene() { Scene::SetActive(nullptr); }
+
+    // The game's liquid as the game scene builds it: the particle pictures seen only by
+    // the liquid camera, whose pass shows them on the plane in the water colour.
+    Game::LiquidCameraSupport* AddGameLiquid() {
+        camera->orthographicSize = 6.4f;  // 100 pixels a unit on the 720 x 1280 screen
+        camera->backgroundColor = Color(0.96f, 0.93f, 0.87f, 1.0f);
+        camera->cullingMask &= ~(1u << Game::LiquidCameraSupport::LiquidLayer);
+        GameObject* liquidCamera = scene.CreateGameObject("LiquidCamera", camera->transform());
+        auto* liquidView = liquidCamera->AddComponent<Camera>();
+        liquidView->orthographicSize = camera->orthographicSize;
+        liquidView->cullingMask = 1u << Game::LiquidCameraSupport::LiquidLayer;
+        liquidView->SetEnabled(false);
+        auto* plane = scene.CreateGameObject("metaballPlane")->AddComponent<MeshQuadRenderer>();
+        plane->material = Material::Create("metaballPlane");
+        plane->material->SetColor("_Color", Color(0.26f, 0.55f, 0.94f, 1));
+        plane->sortingOrder = 5;
+        auto* liquid = liquidCamera->AddComponent<Game::LiquidCameraSupport>();
+        liquid->targetRnderer = plane;
+        liquid->Stoke = 0.14f;
+        liquid->StokeColor = Color(0.62f, 0.66f, 0.78f, 1);
+        liquid->Stoke2 = 0.10f;
+        liquid->StokeColor2 = Color(0.84f, 0.87f, 0.94f, 1);
+        return liquid;
+    }
     LiquidScene(const LiquidScene&) = delete;
     LiquidScene& operator=(const LiquidScene&) = delete;
 
@@ -309,25 +341,6 @@ void BM_Pour300FlowObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_Pour300FlowObjects)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The CPU liquid pass over the particles: each picture splatted where the camera shows it.
-void LiquidPassFrame(Game::LiquidPass& pass, const Camera& camera, const std::vector<Game::FlowObject*>& drops,
-                     std::vector<std::uint8_t>& rgba) {
-    const Rect view = camera.WorldViewRect();
-    const float sx = Game::LiquidPass::SourceWidth / view.width;
-    const float sy = Game::LiquidPass::SourceHeight / view.height;
-    pass.Clear();
-    for (Game::FlowObject* flow : drops) {
-        const Vector3 p = flow->transform()->Position();
-        const GameObject* picture = flow->currentImage.Get();
-        // The Circle picture is 0.64 units across at scale 1.
-        const float radius = 0.32f * (picture ? picture->transform()->LocalScale().x : flow->scaleP);
-        pass.Splat({(p.x - view.x) * sx, (p.y - view.y) * sy}, radius * sy);
-    }
-    Game::LiquidLook look;
-    pass.Filter(look.iterations, look.blurSpread);
-    pass.Shade(look, Color(0.43f, 0.78f, 0.96f, 1), rgba.data(), Game::LiquidPass::Width * 4);
-}
-
 void BM_Pour300GameFrame(benchmark::State& state) {
     SettingsScope settings({0, -9.8f}, 8, 3);
     if (!Display::Init(true, 720, 1280)) {
@@ -336,10 +349,10 @@ void BM_Pour300GameFrame(benchmark::State& state) {
     }
     PhaseTimes times;
     int inCup = 0;
-    Game::LiquidPass pass;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(Game::LiquidPass::Width) * Game::LiquidPass::Height * 4);
     for (auto _ : state) {
         LiquidScene level(Pour300::dt);
+        level.AddGameLiquid();
+        level.camera->orthographicSize = 5;  // the workload's view
         Pour300 pour(level);
         if (!pour.flowTemplate) {
             state.SkipWithError("no particle template in the resource root");
@@ -349,8 +362,7 @@ void BM_Pour300GameFrame(benchmark::State& state) {
         for (int step = 1; step <= Pour300::totalSteps; ++step) {
             const auto start = Clock::now();
             pour.Spawn();
-            level.scene.Step(Pour300::dt);
-            LiquidPassFrame(pass, *level.camera, pour.drops, rgba);
+            level.scene.Step(Pour300::dt);  // the liquid camera's pass runs in its LateUpdate
             RenderPipeline::RenderFrame(level.scene);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             runSeconds += seconds;
@@ -364,5 +376,54 @@ void BM_Pour300GameFrame(benchmark::State& state) {
     state.counters["in_cup"] = inCup;
 }
 BENCHMARK(BM_Pour300GameFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ---- a whole headless frame with N particles, with and without drawing ----
+
+void BM_GameFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool draw = state.range(1) != 0;
+    constexpr float dt = 1.0f / 60.0f;
+    constexpr int timedFrames = 40;
+    SettingsScope settings({0, -9.81f}, 8, 3);
+    if (!Display::Init(true, 720, 1280)) {
+        state.SkipWithError("headless display did not open");
+        return;
+    }
+    std::vector<double> frames;
+    int particles = 0;
+    for (auto _ : state) {
+        LiquidScene level(dt);
+        level.AddGameLiquid();
+        // A cup as wide as the view, deep enough for 3000 drops.
+        Game::ObsCup* cup = level.Cup({0, -3.4f}, {6.6f, 4.0f}, count + 1000);
+        const int spouts = std::clamp(count / 60, 5, 30);
+        std::vector<Game::FlowEmissionInfo> more;
+        for (int i = 1; i < spouts; ++i) {
+            more.push_back(level.Spout({-3.0f + 6.0f * static_cast<float>(i) / static_cast<float>(spouts), 4.5f}, count / spouts));
+        }
+        level.generator->StartGenerator(level.Spout({-3.0f, 4.5f}, count - (spouts - 1) * (count / spouts)), more, {cup});
+        for (int guard = 0; guard < 4000 && level.generator->ParticleCount() < count; ++guard) level.scene.Step(dt);
+        double seconds = 0;
+        for (int i = 0; i < timedFrames; ++i) {
+            const auto start = Clock::now();
+            level.scene.Step(dt);
+            if (draw) RenderPipeline::RenderFrame(level.scene);
+            const double s = std::chrono::duration<double>(Clock::now() - start).count();
+            seconds += s;
+            frames.push_back(s * 1e6);
+        }
+        state.SetIterationTime(seconds / timedFrames);
+        particles = level.generator->ParticleCount();
+    }
+    Display::Shutdown();
+    state.counters["particles"] = particles;
+    state.counters["frame_median_us"] = Median(frames);
+}
+BENCHMARK(BM_GameFrame)
+    ->ArgsProduct({{100, 300, 1000, 3000}, {0, 1}})
+    ->ArgNames({"particles", "draw"})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -50,6 +50,11 @@
 #include "game/ui/ShopItemBase.h"
 #include "game/ui/ShopView.h"
 #include "game/ui/TipsView.h"
+#include "game/ui/LoadMask.h"
+#include "game/ui/WorldCover.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/ui/Image.h"
 #include "support/GameProcess.h"
 #include "game/ui/UIManager.h"
 
@@ -388,6 +393,72 @@ TEST_F(ShopEndToEnd, AChosenWaterColourSurvivesARestartAndPoursInTheNextLevel) {
     EXPECT_EQ(store.GetInt("Player_Select_Water_ID_", -1), 204) << "the new run kept the choice";
     store.Close();
     Engine::PlayerPrefs::Open(dir.path() / "prefs.sqlite");  // for the fixture's teardown
+}
+
+// The level is not drawn while an opaque view covers the whole screen: the fade at full
+// black and the shop's page. It is drawn again as soon as any of it can show.
+TEST_F(ShopEndToEnd, TheLevelIsNotDrawnUnderTheShopOrTheFadeAtFullBlack) {
+    BuildGameScene(scene, 1);
+    StepSeconds(1.5f);
+    Engine::Camera* camera = Engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const std::uint32_t mask = camera->cullingMask;
+    ASSERT_NE(mask, 0u);
+    Engine::RenderPipeline::RenderFrame(scene);
+    EXPECT_GT(Engine::RenderPipeline::LastFrameStats().renderersDrawn, 2) << "the level is drawn in play";
+
+    UIManager::Instance()->CloseAll();
+    ASSERT_NE(UIManager::Instance()->OpenUI("StartView", GameConfigs::ResourcesPath_UI), nullptr);
+    StepFrames(2);
+    auto* shopButton = View<UIMediator>("StartView")->FindComponet<Engine::Button>("btnShop");
+    ASSERT_NE(shopButton, nullptr);
+    Tap(*shopButton);
+    // Frame by frame through the fade: hidden exactly while it is black, or the shop is up.
+    int black = 0, hiddenWhileSeen = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        StepFrames(1);
+        const LoadMask* fade = LoadMask::Instance();
+        ASSERT_NE(fade, nullptr);
+        const bool atBlack = fade->isPlay && fade->alpha >= 1.0f;
+        const auto* shop = View<ShopView>("ShopView");
+        const bool shopUp = shop && shop->IsOpened;
+        black += atBlack;
+        if (!atBlack && !shopUp) hiddenWhileSeen += camera->cullingMask != mask;
+        if (atBlack) {
+            EXPECT_EQ(camera->cullingMask, 0u) << "frame " << frame;
+        }
+    }
+    EXPECT_GE(black, 1);
+    EXPECT_EQ(hiddenWhileSeen, 0) << "the level is hidden only while it cannot be seen";
+    auto* shop = View<ShopView>("ShopView");
+    ASSERT_TRUE(shop && shop->IsOpened);
+    EXPECT_EQ(camera->cullingMask, 0u) << "nothing of the level shows under the shop's page";
+    Engine::RenderPipeline::RenderFrame(scene);
+    EXPECT_EQ(Engine::RenderPipeline::LastFrameStats().renderersDrawn, 0);
+
+    // What counts as covering: the page opaque, over every pixel, not faded.
+    auto* page = shop->ViewComponent()->GetComponent<Engine::Image>();
+    ASSERT_NE(page, nullptr);
+    // The page stops at the banner, which covers the band below it.
+    const Engine::Rect banner = network->bannerScreenRect(kWidth, kHeight);
+    ASSERT_GT(banner.height, 0) << "the banner shows";
+    EXPECT_FALSE(WorldCover::CoversScreen(page)) << "without the banner the band below shows the level";
+    EXPECT_TRUE(WorldCover::CoversScreen(page, banner));
+    page->color.a = 0.95f;
+    EXPECT_FALSE(WorldCover::CoversScreen(page, banner)) << "see-through";
+    StepFrames(1);
+    EXPECT_EQ(camera->cullingMask, mask) << "the level shows through at once";
+    page->color.a = 1;
+    auto* rect = dynamic_cast<Engine::RectTransform*>(page->transform());
+    const Engine::Vector3 scale = rect->LocalScale();
+    rect->SetLocalScale({scale.x * 0.9f, scale.y * 0.9f, 1});
+    EXPECT_FALSE(WorldCover::CoversScreen(page, banner)) << "smaller than the screen";
+    rect->SetLocalScale(scale);
+    EXPECT_TRUE(WorldCover::CoversScreen(page, banner));
+
+    UIManager::Instance()->CloseAll();
+    StepFrames(1);
+    EXPECT_EQ(camera->cullingMask, mask) << "the shop is gone: the world is drawn again";
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ std::optional<Rect> MeshQuadRenderer::Bounds() const {
 void MeshQuadRenderer::Draw(Painter& painter) {
     Vector2 corners[4];
     if (!Corners(corners)) return;
-    painter.DrawQuad(corners, color * MaterialColor(), ShownTexture(), uvRect, MaterialBlend());
+    painter.DrawQuad(corners, colourInTexture ? Color::White() : color * MaterialColor(), ShownTexture(), uvRect,
+                     MaterialBlend());
 }
 
 INKBLOOM_REGISTER_COMPONENT(MeshQuadRenderer, [](MeshQuadRenderer& r, FieldReader& f) {

@@ -14,6 +14,9 @@ public:
     Vector2 size{1, 1};           // world units before the object's scale
     Vector2 pivot{0.5f, 0.5f};    // 0,0 = bottom-left corner at the object's position
     Color color = Color::White();
+    // The texture already carries the colours (the liquid shades the water colour in):
+    // drawn untinted, `color` and "_Color" are left to the texture's maker.
+    bool colourInTexture = false;
     Rect uvRect{0, 0, 1, 1};      // part of the texture shown (origin top-left)
     std::shared_ptr<Texture> texture;
 

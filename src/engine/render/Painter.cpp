@@ -74,14 +74,92 @@ void Painter::Push(Vector2 position, Color color, Vector2 uv) {
     vertices.push_back(SDL_Vertex{{p.x, p.y}, ToSdl(color), {uv.x, uv.y}});
 }
 
+std::uint32_t Painter::PackedRgba(Color c) {
+    return std::uint32_t(Color::ToByte(c.r)) | std::uint32_t(Color::ToByte(c.g)) << 8 |
+           std::uint32_t(Color::ToByte(c.b)) << 16 | std::uint32_t(Color::ToByte(c.a)) << 24;
+}
+
 void Painter::DrawQuad(const Vector2 (&corners)[4], Color tint, Texture* texture, Rect uv, BlendMode blend) {
-    if (softwareRenderer && texture && renderer) {
+    if (!renderer) return;
+    if (texture && texture->IsPlain() && blend != BlendMode::Additive) {
+        // One colour all over: a fill, as SDL's modulation would colour it (the software
+        // renderer's rectangle fill does not add, so additive pictures stay pictures).
+        const std::uint32_t t = texture->PlainRgba();
+        auto channel = [&](int shift, float mod) {
+            return static_cast<float>((t >> shift & 0xffu) * Color::ToByte(mod) / 255u) / 255.0f;
+        };
+        tint = Color(channel(0, tint.r), channel(8, tint.g), channel(16, tint.b), channel(24, tint.a));
+        texture = nullptr;
+    }
+    if (!texture) {
+        if (blend == BlendMode::Alpha && Color::ToByte(tint.a) == 255) blend = BlendMode::Opaque;
+        if (softwareRenderer && FillUpright(corners, tint, blend)) return;
+        const Color colors[4] = {tint, tint, tint, tint};
+        DrawQuad(corners, colors, nullptr, uv, blend);
+        return;
+    }
+    if (softwareRenderer && texture->Pixels()) UseCopy(corners, tint, texture, uv);
+    if (blend == BlendMode::Alpha && texture->IsOpaque() && Color::ToByte(tint.a) == 255) blend = BlendMode::Opaque;
+    if (softwareRenderer) {
         const Vector2 pixels[4] = {transform.Point(corners[0]), transform.Point(corners[1]), transform.Point(corners[2]),
                                    transform.Point(corners[3])};
         if (CopyRotated(pixels, tint, *texture, uv, blend)) return;
     }
     const Color colors[4] = {tint, tint, tint, tint};
     DrawQuad(corners, colors, texture, uv, blend);
+}
+
+bool Painter::FillUpright(const Vector2 (&corners)[4], Color color, BlendMode blend) {
+    Vector2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = transform.Point(corners[i]);
+    // Bottom-left, bottom-right, top-right, top-left with y down.
+    if (!(p[0].x == p[3].x && p[1].x == p[2].x && p[0].y == p[1].y && p[2].y == p[3].y && p[1].x > p[0].x &&
+          p[0].y > p[3].y)) {
+        return false;
+    }
+    // The software renderer fills two triangles pixel by pixel, several times slower than
+    // its rectangle fill.
+    if (blend == BlendMode::Additive) return false;  // its rectangle fill does not add
+    Flush();
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer, ToSdl(blend));
+    const SDL_FRect rect{p[0].x, p[3].y, p[1].x - p[0].x, p[0].y - p[3].y};
+    SDL_RenderFillRectF(renderer, &rect);
+    ++batches;
+    return true;
+}
+
+void Painter::UseCopy(const Vector2 (&corners)[4], Color& tint, Texture*& texture, Rect& uv) {
+    Vector2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = transform.Point(corners[i]);
+    // Upright and unmirrored on screen (bottom-left, bottom-right, top-right, top-left,
+    // y down): SDL copies it as a rectangle, scaled to its size.
+    const bool upright = uv.width > 0 && uv.height > 0 && p[0].x == p[3].x && p[1].x == p[2].x && p[0].y == p[1].y &&
+                         p[2].y == p[3].y && p[1].x > p[0].x && p[0].y > p[3].y;
+    Texture::CopyKey key;
+    key.tint = PackedRgba(tint);
+    const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    if (upright) {
+        // The part and size SDL would take: whole texels and pixels, rounded down.
+        key.x = static_cast<int>(uv.x * tw);
+        key.y = static_cast<int>(uv.y * th);
+        key.w = static_cast<int>((uv.x + uv.width) * tw - static_cast<float>(key.x));
+        key.h = static_cast<int>((uv.y + uv.height) * th - static_cast<float>(key.y));
+        key.width = static_cast<int>(p[1].x - p[0].x);
+        key.height = static_cast<int>(p[0].y - p[3].y);
+    } else {
+        // Turned or mirrored: only the tint is taken off, at the picture's own size.
+        key.w = key.width = texture->Width();
+        key.h = key.height = texture->Height();
+    }
+    if (key.tint == 0xffffffffu && key.width == key.w && key.height == key.h) return;  // a plain copy already
+    if (!texture->HasCopy(key)) Flush();  // a copy it replaces may be in the batch
+    Texture* copy = texture->Copy(key, frameNumber);
+    if (!copy) return;
+    texture = copy;
+    tint = Color::White();
+    if (upright) uv = {0, 0, 1, 1};
 }
 
 bool Painter::CopyRotated(const Vector2 (&p)[4], Color tint, Texture& texture, Rect uv, BlendMode blend) {
@@ -144,6 +222,9 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], const Color (&colors)[4], Te
     if (texture && !Prepare(texture, blend, 4)) return;  // a texture that cannot be shown
     if (!texture) Prepare(nullptr, blend, 4);
     const int base = static_cast<int>(vertices.size());
+    // SDL refuses a whole batch with a coordinate outside 0..1 (a sum can land a float past 1).
+    auto unit = [](float t) { return std::clamp(t, 0.0f, 1.0f); };
+    u0 = unit(u0), u1 = unit(u1), v0 = unit(v0), v1 = unit(v1);
     // Top-left first, clockwise on screen: SDL's software renderer recognises an upright
     // quad in this layout and copies it as a rectangle, several times faster than
     // filling two triangles.

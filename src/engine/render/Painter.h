@@ -8,6 +8,7 @@
 //     painter.DrawRect({10, 60, 64, 64}, Color::White(), texture.get(), {0, 0, 1, 1}, 30.0f);
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -67,6 +68,12 @@ public:
     // SDL geometry calls made since Begin (one per batch).
     int BatchCount() const { return batches; }
 
+    // R, G, B, A bytes from the low byte up (a tint in Texture::CopyKey).
+    static std::uint32_t PackedRgba(Color c);
+    // The render pipeline counts its frames here: the software renderer's picture
+    // copies are made for what is drawn the same way two frames in a row.
+    void SetFrameNumber(std::uint64_t frame) { frameNumber = frame; }
+
 private:
     SDL_Texture* Prepare(Texture* texture, BlendMode blend, int vertexCount);
     void Push(Vector2 position, Color color, Vector2 uv);
@@ -78,6 +85,12 @@ private:
     // A turned or mirrored picture as one rotated copy (the software renderer fills
     // triangles three times slower); false when the quad is not such a rectangle.
     bool CopyRotated(const Vector2 (&pixels)[4], Color tint, Texture& texture, Rect uv, BlendMode blend);
+    // On the software renderer: the picture's copy at its shown size and tint, if it
+    // has one (texture, tint and uv are changed to draw it).
+    void UseCopy(const Vector2 (&corners)[4], Color& tint, Texture*& texture, Rect& uv);
+    // An upright plain-colour rectangle as one fill; false for any other shape.
+    bool FillUpright(const Vector2 (&corners)[4], Color color, BlendMode blend);
+    std::uint64_t frameNumber = 0;
 
     SDL_Renderer* renderer = nullptr;
     bool softwareRenderer = false;

@@ -29,6 +29,7 @@ struct PipelineState {
     bool hookInstalled = false;
     bool warnedClosed = false;
     bool drawing = false;  // inside RenderFrame: `items` belong to this frame
+    std::uint64_t frames = 0;
 };
 
 PipelineState& State() {
@@ -122,6 +123,7 @@ void RenderPipeline::RenderFrame(Scene& scene) {
     }
     s.warnedClosed = false;
     s.lastScene = &scene;
+    s.painter.SetFrameNumber(++s.frames);
     if (!s.hookInstalled) {
         // A screenshot after Present draws the same scene again (nothing has moved). Only
         // while that scene is still the active one: a scene gone since is not touched.

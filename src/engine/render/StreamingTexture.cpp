@@ -52,4 +52,17 @@ bool StreamingTexture::Update(const void* rgba, int pitch) {
     return true;
 }
 
+bool StreamingTexture::UpdateArea(const void* rgba, int pitch, int x, int y, int w, int h) {
+    SDL_Texture* texture = Handle();
+    if (!texture || !rgba || locked || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > Width() || y + h > Height()) {
+        return false;
+    }
+    const SDL_Rect area{x, y, w, h};
+    if (SDL_UpdateTexture(texture, &area, rgba, pitch) != 0) {
+        Log::Error("StreamingTexture " + Name() + ": cannot update: " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace Engine

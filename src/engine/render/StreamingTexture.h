@@ -28,6 +28,9 @@ public:
     void Unlock();
     // Copies a whole frame of RGBA bytes (`pitch` 0: width*4). False without a display.
     bool Update(const void* rgba, int pitch = 0);
+    // Copies only the rectangle (x, y, w, h) of the texture (y from the top); `rgba` is
+    // that rectangle's first pixel, `pitch` bytes a row. The rest keeps what it had.
+    bool UpdateArea(const void* rgba, int pitch, int x, int y, int w, int h);
 
 protected:
     SDL_Texture* CreateHandle(SDL_Renderer* renderer) override;

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -60,7 +63,94 @@ SDL_Texture* Texture::CreateHandle(SDL_Renderer* renderer) {
     return made;
 }
 
+void Texture::Examine() {
+    opaque = plain = false;
+    if (!surface || surface->w <= 0 || surface->h <= 0 || SDL_MUSTLOCK(surface)) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
+    std::uint32_t first = 0;
+    std::memcpy(&first, bytes, 4);
+    bool allOpaque = true, allSame = true;
+    for (int y = 0; y < surface->h && (allOpaque || allSame); ++y) {
+        const std::uint8_t* row = bytes + static_cast<std::size_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            std::uint32_t texel;
+            std::memcpy(&texel, row + x * 4, 4);
+            allSame = allSame && texel == first;
+            allOpaque = allOpaque && row[x * 4 + 3] == 255;
+        }
+    }
+    opaque = allOpaque;
+    plain = allSame;
+    // RGBA32 is R, G, B, A in memory order: read back byte by byte for the packed value.
+    plainRgba = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+                std::uint32_t(bytes[3]) << 24;
+}
+
+bool Texture::HasCopy(const CopyKey& key) const {
+    return std::any_of(copies.begin(), copies.end(), [&key](const MadeCopy& c) { return c.key == key; });
+}
+
+std::shared_ptr<Texture> Texture::MakeCopy(const CopyKey& key) const {
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!scaled) return nullptr;
+    const SDL_Rect part{key.x, key.y, key.w, key.h};
+    SDL_Surface* source = surface;
+    // The software renderer's own stretch, so the copy shows what it would have drawn.
+    const int failed = filterMode == FilterMode::Point ? SDL_SoftStretch(source, &part, scaled, nullptr)
+                                                       : SDL_SoftStretchLinear(source, &part, scaled, nullptr);
+    if (failed != 0) {
+        SDL_FreeSurface(scaled);
+        return nullptr;
+    }
+    if (key.tint != 0xffffffffu) {
+        const unsigned m[4] = {key.tint & 0xffu, (key.tint >> 8) & 0xffu, (key.tint >> 16) & 0xffu, key.tint >> 24};
+        for (int y = 0; y < scaled->h; ++y) {
+            auto* row = static_cast<std::uint8_t*>(scaled->pixels) + static_cast<std::size_t>(y) * scaled->pitch;
+            // As SDL's blitters modulate: channel * mod / 255, truncated.
+            for (int i = 0; i < scaled->w * 4; ++i) row[i] = static_cast<std::uint8_t>(row[i] * m[i & 3] / 255u);
+        }
+    }
+    std::shared_ptr<Texture> made(new Texture(scaled->w, scaled->h, name + " copy"));
+    made->surface = scaled;
+    made->filterMode = filterMode;
+    made->Examine();
+    return made;
+}
+
+Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
+    if (!surface || SDL_MUSTLOCK(surface) || key.width <= 0 || key.height <= 0 ||
+        static_cast<long>(key.width) * key.height > MaxCopyPixels || key.w <= 0 || key.h <= 0 || key.x < 0 ||
+        key.y < 0 || key.x + key.w > width || key.y + key.h > height) {
+        return nullptr;
+    }
+    for (MadeCopy& c : copies) {
+        if (c.key == key) {
+            c.lastUsed = frame;
+            return c.texture.get();
+        }
+    }
+    MadeCopy* slot = nullptr;
+    if (copies.size() < MaxCopies) {
+        slot = &copies.emplace_back();
+    } else {
+        // Room only from a copy not drawn in this frame.
+        auto idle = std::min_element(copies.begin(), copies.end(),
+                                     [](const MadeCopy& a, const MadeCopy& b) { return a.lastUsed < b.lastUsed; });
+        if (idle->lastUsed >= frame) return nullptr;
+        slot = &*idle;
+    }
+    auto made = MakeCopy(key);
+    if (!made) {
+        if (!slot->texture) copies.pop_back();
+        return nullptr;
+    }
+    *slot = {key, std::move(made), frame};
+    return slot->texture.get();
+}
+
 void Texture::SetFilterMode(FilterMode mode) {
+    // Copies were scaled with the old filter.
+    if (mode != filterMode) copies.clear();
     filterMode = mode;
     if (SDL_Texture* h = ExistingHandle()) SDL_SetTextureScaleMode(h, ToSdl(mode));
 }
@@ -74,6 +164,7 @@ std::shared_ptr<Texture> Texture::FromSurface(const SDL_Surface* source, std::st
     }
     std::shared_ptr<Texture> texture(new Texture(copy->w, copy->h, std::move(name)));
     texture->surface = copy;
+    texture->Examine();
     return texture;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -42,6 +43,35 @@ public:
     // streaming textures.
     const SDL_Surface* Pixels() const { return surface; }
 
+    // Facts about the CPU copy, found once when it is made (false without one).
+    // Opaque: every texel has alpha 255, so drawing it untinted needs no blending.
+    bool IsOpaque() const { return opaque; }
+    // Plain: every texel is the same colour (a stretched white picture), so a quad of it
+    // is a fill of that colour times the tint.
+    bool IsPlain() const { return plain; }
+    std::uint32_t PlainRgba() const { return plainRgba; }  // R, G, B, A from the low byte up
+
+    // A part of this picture scaled to the size it is shown at and multiplied by a tint,
+    // for the software renderer, whose tinted and stretched copies are several times
+    // slower than a plain one: drawn from such a copy a picture costs a plain copy.
+    struct CopyKey {
+        std::uint32_t tint = 0xffffffffu;  // R, G, B, A bytes from the low byte up
+        int x = 0, y = 0, w = 0, h = 0;    // the part, in this picture's pixels
+        int width = 0, height = 0;         // the copy's size
+        bool operator==(const CopyKey&) const = default;
+    };
+    // The copy for `key`, made when first asked for and kept while it is used. At most
+    // MaxCopies are kept; one not drawn in this frame makes room for a new one (so a
+    // tween makes one copy a frame, and only while fewer are in use). The same key
+    // always gives the same pixels, so a frame looks the same whatever was drawn before.
+    // nullptr without a CPU copy or while all copies are in use in this frame: the
+    // caller then draws the picture itself. `frame` counts the frames drawn.
+    Texture* Copy(const CopyKey& key, std::uint64_t frame);
+    bool HasCopy(const CopyKey& key) const;
+    static constexpr std::size_t MaxCopies = 4;
+    static constexpr int MaxCopyPixels = 2048 * 2048;
+    std::size_t CopyCount() const { return copies.size(); }
+
     // Through the cache: the same object for the same path until ClearCache.
     static std::shared_ptr<Texture> Load(std::string_view path);
     // A picture from RGBA bytes (4 per pixel, rows top to bottom); `pitch` 0 means width*4.
@@ -69,6 +99,17 @@ private:
     bool placeholder = false;
     FilterMode filterMode = FilterMode::Bilinear;
     SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    bool plain = false;
+    std::uint32_t plainRgba = 0;
+    struct MadeCopy {
+        CopyKey key;
+        std::shared_ptr<Texture> texture;
+        std::uint64_t lastUsed = 0;
+    };
+    std::vector<MadeCopy> copies;
+    std::shared_ptr<Texture> MakeCopy(const CopyKey& key) const;
+    void Examine();
     SDL_Texture* handle = nullptr;
     std::uint64_t handleGeneration = 0;
 };

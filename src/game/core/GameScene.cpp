@@ -38,6 +38,7 @@
 #include "game/ui/LoadingView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/ViewStartup.h"
+#include "game/ui/WorldCover.h"
 
 namespace Game {
 namespace {
@@ -180,10 +181,14 @@ void BuildGameScene(Engine::Scene& scene, int startLevel) {
     control->maskObj = mask;
     CreateMenuPour(scene, *control, liquid);
 
+    // Nothing of the level is drawn while an opaque view covers the whole screen.
+    auto* cover = cameraObject->AddComponent<WorldCover>();
+
     if (startLevel <= 0) {
         // The loading screen (consent where needed, preload) starts the music and opens
         // the start menu.
-        if (!LoadingView::CreateInScene()) Engine::Log::Error("Game: no loading screen; the start menu cannot open");
+        cover->loadingView = LoadingView::CreateInScene();
+        if (!cover->loadingView) Engine::Log::Error("Game: no loading screen; the start menu cannot open");
         return;
     }
     const int level = std::max(startLevel, 1);

@@ -1,6 +1,7 @@
 #include "game/liquid/LiquidCameraSupport.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -21,9 +22,12 @@ constexpr int kWater = static_cast<int>(FlowObjectState::WATER);
 constexpr int kGas = static_cast<int>(FlowObjectState::GAS);
 constexpr int kLava = static_cast<int>(FlowObjectState::LAVA);
 
-// `over` laid on `under`, both RGBA bytes with straight alpha.
-void LayOver(const std::vector<std::uint8_t>& over, std::vector<std::uint8_t>& under) {
-    for (std::size_t i = 0; i < under.size(); i += 4) {
+constexpr std::size_t kPitch = static_cast<std::size_t>(LiquidCameraSupport::OutputWidth) * 4;
+
+// `over` laid on `under` inside `area`, both RGBA bytes with straight alpha.
+void LayOver(const std::vector<std::uint8_t>& over, std::vector<std::uint8_t>& under, const PixelArea& area) {
+    for (int y = area.y0; y <= area.y1; ++y) {
+        for (std::size_t i = y * kPitch + area.x0 * 4u; i < y * kPitch + (area.x1 + 1u) * 4u; i += 4) {
         const unsigned a = over[i + 3];
         if (a == 0) continue;
         if (a == 255) {
@@ -32,7 +36,30 @@ void LayOver(const std::vector<std::uint8_t>& over, std::vector<std::uint8_t>& u
         }
         for (int c = 0; c < 3; ++c) under[i + c] = static_cast<std::uint8_t>((over[i + c] * a + under[i + c] * (255 - a)) / 255);
         under[i + 3] = static_cast<std::uint8_t>(a + under[i + 3] * (255 - a) / 255);
+        }
     }
+}
+
+void ClearArea(std::vector<std::uint8_t>& rgba, const PixelArea& area) {
+    for (int y = area.y0; y <= area.y1; ++y) {
+        std::fill_n(rgba.begin() + static_cast<long>(y * kPitch + area.x0 * 4u), area.Width() * 4, 0);
+    }
+}
+
+// Grown to even texels: the picture is shown at 2.5 screen pixels a texel, so an area
+// starting on an even texel lands on whole screen pixels, where the whole picture did.
+PixelArea Aligned(const PixelArea& area) {
+    if (area.Empty()) return {};
+    return PixelArea{area.x0 & ~1, area.y0 & ~1, area.x1 | 1, area.y1 | 1}.Clamped(LiquidCameraSupport::OutputWidth,
+                                                                                     LiquidCameraSupport::OutputHeight);
+}
+
+// Only the area goes to the texture; the rest of it is never shown.
+void Upload(const std::shared_ptr<Engine::StreamingTexture>& texture, const std::vector<std::uint8_t>& rgba,
+            const PixelArea& area) {
+    if (!texture || area.Empty()) return;
+    texture->UpdateArea(rgba.data() + area.y0 * kPitch + area.x0 * 4u, static_cast<int>(kPitch), area.x0, area.y0,
+                        area.Width(), area.Height());
 }
 }  // namespace
 
@@ -124,28 +151,40 @@ void LiquidCameraSupport::RenderLiquid() {
     }
 
     const std::size_t bytes = static_cast<std::size_t>(OutputWidth) * OutputHeight * 4;
-    // Same sizes every frame: no allocation after the first.
-    pixels.assign(bytes, 0);
+    constexpr int pitch = OutputWidth * 4;
+    Engine::MeshQuadRenderer* plane = targetRnderer.Get();
+    // The water colour goes into the shaded picture: the plane then draws it untinted.
+    const Color water = mainColor * (plane ? plane->MaterialColor() : Color::White());
+
+    // The pictures stay clear outside what the last frame shaded: only that is cleared.
+    if (pixels.size() != bytes) pixels.assign(bytes, 0);
+    ClearArea(pixels, waterArea);
+    waterArea = {};
     if (used[kWater]) {
         const LiquidLook look = LookFor(kWater);
         passes[kWater]->Filter(look.iterations, look.blurSpread);
-        passes[kWater]->Shade(look, Color::White(), pixels.data(), OutputWidth * 4, OutputScale);
+        passes[kWater]->Shade(look, water, pixels.data(), pitch, OutputScale);
+        waterArea = Aligned(passes[kWater]->ShadedArea());
     }
     const bool others = used[kGas] || used[kLava];
-    if (others || !otherPixels.empty()) otherPixels.assign(bytes, 0);
-    bool first = true;
+    if (others && otherPixels.size() != bytes) otherPixels.assign(bytes, 0);
+    ClearArea(otherPixels, otherArea);
+    otherArea = {};
     for (int kind : {kGas, kLava}) {
         if (!used[static_cast<std::size_t>(kind)]) continue;
         LiquidPass& pass = *passes[static_cast<std::size_t>(kind)];
         const LiquidLook look = LookFor(kind);
         pass.Filter(look.iterations, look.blurSpread);
-        if (first) {
-            pass.Shade(look, Color::White(), otherPixels.data(), OutputWidth * 4, OutputScale);
-            first = false;
+        if (otherArea.Empty()) {
+            pass.Shade(look, mainColor, otherPixels.data(), pitch, OutputScale);
+            otherArea = Aligned(pass.ShadedArea());
         } else {
-            layer.resize(bytes);
-            pass.Shade(look, Color::White(), layer.data(), OutputWidth * 4, OutputScale);
-            LayOver(layer, otherPixels);
+            if (layer.size() != bytes) layer.assign(bytes, 0);
+            pass.Shade(look, mainColor, layer.data(), pitch, OutputScale);
+            const PixelArea area = pass.ShadedArea();
+            LayOver(layer, otherPixels, area);
+            ClearArea(layer, area);
+            otherArea.Add(Aligned(area));
         }
     }
 
@@ -158,38 +197,55 @@ void LiquidCameraSupport::RenderLiquid() {
     output->SetColor("_StrokeColor2", StokeColor2);
 
     if (!liquid_tx) liquid_tx = Engine::StreamingTexture::Create(OutputWidth, OutputHeight, "LiquidTexture");
-    liquid_tx->Update(pixels.data(), OutputWidth * 4);
-    Engine::MeshQuadRenderer* plane = targetRnderer.Get();
+    Upload(liquid_tx, pixels, waterArea);
     if (plane) {
         if (!plane->material) plane->material = Engine::Material::Create("LiquidPlane");
         plane->material->SetMainTexture(liquid_tx);
         plane->color = mainColor;
-        Show(plane, liquid_tx, view);
+        Show(plane, liquid_tx, view, waterArea);
     }
-    if (!otherPixels.empty()) {
-        if (!other_tx) other_tx = Engine::StreamingTexture::Create(OutputWidth, OutputHeight, "LiquidOther");
-        other_tx->Update(otherPixels.data(), OutputWidth * 4);
-        if (!otherRenderer && plane) {
-            Engine::GameObject* go = Engine::GameObject::Create("LiquidOther", plane->transform()->Parent());
-            go->SetLayer(plane->gameObject()->Layer());
-            otherRenderer = go->AddComponent<Engine::MeshQuadRenderer>();
-            otherRenderer->sortingLayer = plane->sortingLayer;
-            otherRenderer->sortingOrder = plane->sortingOrder;
-        }
-        if (Engine::MeshQuadRenderer* other = otherRenderer.Get()) {
-            other->color = mainColor;
-            Show(other, other_tx, view);
-        }
+    if (!otherArea.Empty() && !other_tx) other_tx = Engine::StreamingTexture::Create(OutputWidth, OutputHeight, "LiquidOther");
+    if (other_tx) Upload(other_tx, otherPixels, otherArea);
+    if (!otherArea.Empty() && !otherRenderer && plane) {
+        Engine::GameObject* go = Engine::GameObject::Create("LiquidOther", plane->transform()->Parent());
+        go->SetLayer(plane->gameObject()->Layer());
+        otherRenderer = go->AddComponent<Engine::MeshQuadRenderer>();
+        otherRenderer->sortingLayer = plane->sortingLayer;
+        otherRenderer->sortingOrder = plane->sortingOrder;
+    }
+    if (Engine::MeshQuadRenderer* other = otherRenderer.Get()) {
+        other->color = mainColor;
+        Show(other, other_tx, view, otherArea);
     }
 }
 
 void LiquidCameraSupport::Show(Engine::MeshQuadRenderer* plane, const std::shared_ptr<Engine::StreamingTexture>& texture,
-                               const Engine::Rect& view) const {
+                               const Engine::Rect& view, const PixelArea& area) const {
+    // Nothing splatted: nothing to draw (an empty plane still cost a full-screen copy).
+    plane->SetEnabled(!area.Empty());
     plane->texture = texture;
-    plane->size = {view.width, view.height};
+    plane->colourInTexture = true;
+    if (area.Empty()) return;
+    constexpr float w = OutputWidth, h = OutputHeight;
+    const float left = view.x + static_cast<float>(area.x0) / w * view.width;
+    const float right = view.x + static_cast<float>(area.x1 + 1) / w * view.width;
+    const float top = view.y + view.height * (1.0f - static_cast<float>(area.y0) / h);
+    const float bottom = view.y + view.height * (1.0f - static_cast<float>(area.y1 + 1) / h);
+    plane->size = {right - left, top - bottom};
     plane->pivot = {0.5f, 0.5f};
-    plane->transform()->SetPosition({view.x + view.width * 0.5f, view.y + view.height * 0.5f,
-                                     plane->transform()->Position().z});
+    // The renderer takes whole texels from the texture coordinates, rounding down: both
+    // ends go a hundredth of a texel further, and an end at the texture's edge past 1,
+    // which the painter clamps to exactly 1.
+    constexpr float nudge = 0.01f;
+    auto span = [](int first, int end, float size) {
+        const float from = (static_cast<float>(first) + nudge) / size;
+        const float to = static_cast<float>(end) >= size ? 1.0f + 1e-4f : (static_cast<float>(end) + nudge) / size;
+        return std::pair<float, float>(from, to - from);
+    };
+    const auto [u, du] = span(area.x0, area.x1 + 1, w);
+    const auto [v, dv] = span(area.y0, area.y1 + 1, h);
+    plane->uvRect = {u, v, du, dv};
+    plane->transform()->SetPosition({(left + right) * 0.5f, (top + bottom) * 0.5f, plane->transform()->Position().z});
 }
 
 }  // namespace Game

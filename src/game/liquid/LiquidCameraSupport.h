@@ -1,10 +1,11 @@
 // Draws the liquid as one smooth body. Sits on the liquid camera, which sees only the
 // particle pictures (its culling mask); each frame, after the game has moved them, the
 // pictures are splatted into the 768 x 1024 liquid texture, blurred and thresholded on
-// the CPU (LiquidPass) and shown on `targetRnderer`, which covers the camera's view.
-// Water is shown on `targetRnderer`, whose material's "_Color" is the chosen water
-// colour (the flow controller's liquid plane); gas and lava keep looks of their own and
-// are shown, untinted, on a second plane the component makes beside it.
+// the CPU (LiquidPass) and shown on `targetRnderer`. Water takes the colour of
+// `targetRnderer`'s material "_Color" (the flow controller's liquid plane), shaded into
+// the picture so the plane draws it untinted; gas and lava keep looks of their own and
+// are shown on a second plane the component makes beside it. Only the rectangle the
+// liquid covers is shaded, uploaded and drawn; with nothing splatted the planes are off.
 #pragma once
 
 #include <array>
@@ -54,9 +55,14 @@ public:
     // One frame of the pass; LateUpdate calls it, tests call it directly.
     void RenderLiquid();
     const LiquidPass* PassFor(int kind) const { return passes[static_cast<std::size_t>(kind)].get(); }
-    // The shaded water (before the plane's tint) and the other kinds, RGBA, top row first.
+    // The shaded water (in the plane's water colour) and the other kinds, RGBA, top row
+    // first. Clear outside the shown areas.
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
     const std::vector<std::uint8_t>& OtherPixels() const { return otherPixels; }
+    // The part of each picture the last frame shaded and its plane shows (empty: the
+    // plane is switched off).
+    const PixelArea& WaterArea() const { return waterArea; }
+    const PixelArea& OtherArea() const { return otherArea; }
     // The world rectangle the liquid texture covers.
     Engine::Rect ViewRect() const;
 
@@ -70,7 +76,9 @@ private:
     std::array<std::unique_ptr<LiquidPass>, 3> passes;  // water, gas, lava; made when first needed
     std::array<bool, 3> used{};
     void Show(Engine::MeshQuadRenderer* plane, const std::shared_ptr<Engine::StreamingTexture>& texture,
-              const Engine::Rect& view) const;
+              const Engine::Rect& view, const PixelArea& area) const;
+    PixelArea waterArea;  // of `pixels`, shown and cleared next frame
+    PixelArea otherArea;  // of `otherPixels`
 
     std::vector<std::uint8_t> pixels;       // water
     std::vector<std::uint8_t> otherPixels;  // gas and lava

@@ -11,8 +11,31 @@ LiquidPass::LiquidPass()
       field(static_cast<std::size_t>(Width) * Height, 0.0f),
       scratch(static_cast<std::size_t>(Width) * Height, 0.0f) {}
 
+void PixelArea::Add(const PixelArea& other) {
+    if (other.Empty()) return;
+    if (Empty()) {
+        *this = other;
+        return;
+    }
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+}
+
+PixelArea PixelArea::Clamped(int width, int height) const {
+    if (Empty()) return {};
+    const PixelArea c{std::max(x0, 0), std::max(y0, 0), std::min(x1, width - 1), std::min(y1, height - 1)};
+    return c.Empty() ? PixelArea{} : c;
+}
+
 void LiquidPass::Clear() {
-    std::fill(source.begin(), source.end(), 0);
+    // Only the pixels the last frame's splats wrote can be non-zero.
+    for (int y = splatArea.y0; y <= splatArea.y1; ++y) {
+        std::uint8_t* row = source.data() + static_cast<std::size_t>(y) * SourceWidth;
+        std::fill(row + splatArea.x0, row + splatArea.x1 + 1, 0);
+    }
+    splatArea = {};
     drops.clear();
 }
 
@@ -57,6 +80,8 @@ void LiquidPass::Splat(Engine::Vector2 c, float radius, float alpha) {
         const float half = std::sqrt(r2 - dy2);
         const int xs = std::max(0, static_cast<int>(std::ceil(c.x - half - 0.5f)));
         const int xe = std::min(SourceWidth - 1, static_cast<int>(std::floor(c.x + half - 0.5f)));
+        if (xe < xs) continue;
+        splatArea.Add({xs, y, xe, y});
         std::uint8_t* row = source.data() + static_cast<std::size_t>(y) * SourceWidth;
         for (int x = xs; x <= xe; ++x) {
             if (row[x] == 255) continue;  // already full: nothing can add to it (pools overlap a lot)
@@ -80,11 +105,12 @@ void LiquidPass::Downsample() {
     // block land on the corners between texel pairs, so together they are exactly the
     // average of the block.
     constexpr float scale = 1.0f / (16.0f * 255.0f);
-    for (int y = 0; y < Height; ++y) {
+    const PixelArea& a = fieldArea;
+    for (int y = a.y0; y <= a.y1; ++y) {
         const std::uint8_t* rows[4];
         for (int k = 0; k < 4; ++k) rows[k] = source.data() + static_cast<std::size_t>(y * 4 + k) * SourceWidth;
         float* out = field.data() + static_cast<std::size_t>(y) * Width;
-        for (int x = 0; x < Width; ++x) {
+        for (int x = a.x0; x <= a.x1; ++x) {
             unsigned sum = 0;
             for (int k = 0; k < 4; ++k) {
                 const std::uint8_t* p = rows[k] + x * 4;
@@ -105,28 +131,46 @@ void LiquidPass::BlurPass(float d) {
     auto clampX = [](int x) { return std::clamp(x, 0, Width - 1); };
     auto clampY = [](int y) { return std::clamp(y, 0, Height - 1); };
 
-    for (int y = 0; y < Height; ++y) {
+    // Outside fieldArea both images are zero, which is what the whole-image pass would
+    // find there too: the area already includes every texel the passes can reach.
+    const PixelArea& a = fieldArea;
+    for (int y = a.y0; y <= a.y1; ++y) {
         const float* in = field.data() + static_cast<std::size_t>(y) * Width;
         float* out = scratch.data() + static_cast<std::size_t>(y) * Width;
-        const int safeStart = k + 1, safeEnd = Width - k - 1;
-        for (int x = 0; x < std::min(safeStart, Width); ++x)
+        const int safeStart = std::max(k + 1, a.x0), safeEnd = std::min(Width - k - 1, a.x1 + 1);
+        for (int x = a.x0; x < std::min(safeStart, a.x1 + 1); ++x)
             out[x] = wNear * (in[clampX(x - k)] + in[clampX(x + k)]) + wFar * (in[clampX(x - k - 1)] + in[clampX(x + k + 1)]);
         for (int x = safeStart; x < safeEnd; ++x)  // the hot loop: no clamping, vectorises
             out[x] = wNear * (in[x - k] + in[x + k]) + wFar * (in[x - k - 1] + in[x + k + 1]);
-        for (int x = std::max(safeEnd, safeStart); x < Width; ++x)
+        for (int x = std::max(safeEnd, safeStart); x <= a.x1; ++x)
             out[x] = wNear * (in[clampX(x - k)] + in[clampX(x + k)]) + wFar * (in[clampX(x - k - 1)] + in[clampX(x + k + 1)]);
     }
-    for (int y = 0; y < Height; ++y) {
+    for (int y = a.y0; y <= a.y1; ++y) {
         const float* nearA = scratch.data() + static_cast<std::size_t>(clampY(y - k)) * Width;
         const float* nearB = scratch.data() + static_cast<std::size_t>(clampY(y + k)) * Width;
         const float* farA = scratch.data() + static_cast<std::size_t>(clampY(y - k - 1)) * Width;
         const float* farB = scratch.data() + static_cast<std::size_t>(clampY(y + k + 1)) * Width;
         float* out = field.data() + static_cast<std::size_t>(y) * Width;
-        for (int x = 0; x < Width; ++x) out[x] = wNear * (nearA[x] + nearB[x]) + wFar * (farA[x] + farB[x]);
+        for (int x = a.x0; x <= a.x1; ++x) out[x] = wNear * (nearA[x] + nearB[x]) + wFar * (farA[x] + farB[x]);
     }
 }
 
 void LiquidPass::Filter(int iterations, float blurSpread) {
+    // Clear what the previous frame left in the field and between the blur's halves.
+    for (int y = fieldArea.y0; y <= fieldArea.y1; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * Width;
+        std::fill(field.begin() + static_cast<long>(row + fieldArea.x0), field.begin() + static_cast<long>(row + fieldArea.x1 + 1), 0.0f);
+        std::fill(scratch.begin() + static_cast<long>(row + fieldArea.x0), scratch.begin() + static_cast<long>(row + fieldArea.x1 + 1), 0.0f);
+    }
+    fieldArea = {};
+    if (splatArea.Empty()) return;
+    // Each pass at distance d = k + f reaches k + 1 texels further; one more texel of
+    // margin keeps the area's border at zero.
+    int reach = 1;
+    for (int i = 0; i < iterations; ++i) reach += static_cast<int>(std::floor(std::abs(blurSpread * static_cast<float>(i) + 0.5f))) + 1;
+    fieldArea = PixelArea{splatArea.x0 / 4 - reach, splatArea.y0 / 4 - reach, splatArea.x1 / 4 + reach,
+                          splatArea.y1 / 4 + reach}
+                    .Clamped(Width, Height);
     Downsample();
     for (int i = 0; i < iterations; ++i) BlurPass(blurSpread * static_cast<float>(i) + 0.5f);
 }
@@ -187,30 +231,17 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
     auto fieldX = [&](int x) { return (static_cast<float>(x) + 0.5f) * step - 0.5f; };
     auto fieldY = [&](int y) { return (static_cast<float>(outHeight - 1 - y) + 0.5f) * step - 0.5f; };
 
-    for (int y = 0; y < outHeight; ++y) {
-        // The texture's first row is the top of the picture; the field's is the bottom.
-        const float fy = std::clamp(fieldY(y), 0.0f, Height - 1.0f);
-        const int y0 = static_cast<int>(fy);
-        const int y1 = std::min(y0 + 1, Height - 1);
-        const float wy = fy - static_cast<float>(y0);
-        const float* r0 = field.data() + static_cast<std::size_t>(y0) * Width;
-        const float* r1 = field.data() + static_cast<std::size_t>(y1) * Width;
-        std::uint8_t* out = rgba + static_cast<std::size_t>(y) * pitch;
-        if (scale == 1) {
-            for (int x = 0; x < Width; ++x) write(out + x * 4, r0[x]);
-            continue;
-        }
-        for (int x = 0; x < outWidth; ++x) {
-            const float fx = std::clamp(fieldX(x), 0.0f, Width - 1.0f);
-            const int x0 = static_cast<int>(fx);
-            const int x1 = std::min(x0 + 1, Width - 1);
-            const float wx = fx - static_cast<float>(x0);
-            const float top = r0[x0] + (r0[x1] - r0[x0]) * wx;
-            const float bottom = r1[x0] + (r1[x1] - r1[x0]) * wx;
-            write(out + x * 4, top + (bottom - top) * wy);
-        }
+    // The picture's pixels that can see a texel of the field's area: sampling blends at
+    // most the two texels either side.
+    const PixelArea& f = fieldArea;
+    shadedArea = {};
+    if (look.alphaCutoff - soften <= 0) {
+        shadedArea = {0, 0, outWidth - 1, outHeight - 1};  // even an empty field is coloured
+    } else if (!f.Empty()) {
+        shadedArea = PixelArea{scale * (f.x0 - 1), outHeight - scale * (f.y1 + 2), scale * (f.x1 + 2) - 1,
+                               outHeight - 1 - scale * (f.y0 - 1)}
+                         .Clamped(outWidth, outHeight);
     }
-
     // Lone drops. The visible part of a picture: its solid core and the inner half of
     // its soft rim.
     constexpr float VisibleShare = (1.0f + RimTable::InnerShare) * 0.5f;
@@ -246,6 +277,32 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
             visit(box, ox, oy, peak, d.alpha / outReach);
         }
     };
+    // The lone drops' cones may reach past the field's area.
+    forEachCone([&](const Box& b, float, float, float, float) { shadedArea.Add({b.x0, b.y0, b.x1, b.y1}); });
+    for (int y = shadedArea.y0; y <= shadedArea.y1; ++y) {
+        // The texture's first row is the top of the picture; the field's is the bottom.
+        const float fy = std::clamp(fieldY(y), 0.0f, Height - 1.0f);
+        const int y0 = static_cast<int>(fy);
+        const int y1 = std::min(y0 + 1, Height - 1);
+        const float wy = fy - static_cast<float>(y0);
+        const float* r0 = field.data() + static_cast<std::size_t>(y0) * Width;
+        const float* r1 = field.data() + static_cast<std::size_t>(y1) * Width;
+        std::uint8_t* out = rgba + static_cast<std::size_t>(y) * pitch;
+        if (scale == 1) {
+            for (int x = shadedArea.x0; x <= shadedArea.x1; ++x) write(out + x * 4, r0[x]);
+            continue;
+        }
+        for (int x = shadedArea.x0; x <= shadedArea.x1; ++x) {
+            const float fx = std::clamp(fieldX(x), 0.0f, Width - 1.0f);
+            const int x0 = static_cast<int>(fx);
+            const int x1 = std::min(x0 + 1, Width - 1);
+            const float wx = fx - static_cast<float>(x0);
+            const float top = r0[x0] + (r0[x1] - r0[x0]) * wx;
+            const float bottom = r1[x0] + (r1[x1] - r1[x0]) * wx;
+            write(out + x * 4, top + (bottom - top) * wy);
+        }
+    }
+
     forEachCone([&](const Box& b, float ox, float oy, float peak, float slope) {
         for (int y = b.y0; y <= b.y1; ++y) {
             float* row = cones.data() + static_cast<std::size_t>(y) * outWidth;

@@ -5,7 +5,9 @@
 // A drop on its own is smaller than the blur and would fade below the cut-off, so the
 // shading gives every drop the blur left below it a small surface of its own.
 //
-// All buffers are allocated once; a frame allocates nothing.
+// All buffers are allocated once; a frame allocates nothing. Every step works only on
+// the rectangle the frame's splats can reach (the pool is a small part of the screen),
+// and clears only what the previous frame wrote.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,16 @@ struct LiquidLook {
     Engine::Color strokeColor = Engine::Color::White();   // "_StrokeColor"
     float stroke2 = 0.1f;        // "_Stroke2": width of the next band inwards
     Engine::Color strokeColor2 = Engine::Color::White();  // "_StrokeColor2"
+};
+
+// A rectangle of pixels or texels, both ends included; empty when x1 < x0.
+struct PixelArea {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool Empty() const { return x1 < x0 || y1 < y0; }
+    int Width() const { return Empty() ? 0 : x1 - x0 + 1; }
+    int Height() const { return Empty() ? 0 : y1 - y0 + 1; }
+    void Add(const PixelArea& other);
+    PixelArea Clamped(int width, int height) const;
 };
 
 class LiquidPass {
@@ -56,7 +68,14 @@ public:
     // body with both outline bands. Drops inside the body (centre at or above the first
     // band) are left as the blur made them; in between the cone fades, so a drop joining
     // the body does not pop.
+    // Only the pixels of ShadedArea() are written; the rest of the picture is clear (the
+    // caller keeps it so: it was clear, or it clears the previous frame's area).
     void Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t* rgba, int pitch, int scale = 1);
+    // The picture pixels (row 0 at the top) the last Shade wrote; empty when nothing
+    // was splatted.
+    const PixelArea& ShadedArea() const { return shadedArea; }
+    // The field texels (row 0 at the bottom) the last Filter can have made non-zero.
+    const PixelArea& FieldArea() const { return fieldArea; }
 
     // Coverage after Filter, row-major from the bottom row, 0..1.
     const std::vector<float>& Field() const { return field; }
@@ -76,6 +95,9 @@ private:
     void Downsample();
     void BlurPass(float distance);
 
+    PixelArea splatArea;   // source pixels written since Clear (y from the bottom)
+    PixelArea fieldArea;   // field and scratch texels that may be non-zero
+    PixelArea shadedArea;  // picture pixels the last Shade wrote
     std::vector<std::uint8_t> source;  // coverage 0..255, SourceWidth x SourceHeight, bottom row first
     std::vector<float> field;          // Width x Height
     std::vector<float> scratch;        // same size, between the two halves of a blur pass

@@ -19,6 +19,7 @@
 #include "engine/net/WebRequestManager.h"
 #include "engine/platform/DesktopNotifications.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Display.h"
 #include "game/core/GameConfigs.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneFixture.h"
@@ -30,6 +31,8 @@
 #include "game/level/MapElement.h"
 #include "game/services/GameServerTime.h"
 #include "game/ui/PlayView.h"
+#include "game/liquid/LiquidCameraSupport.h"
+#include "game/ui/RewardViewsFixture.h"
 #include "game/ui/ScoreView.h"
 #include "game/ui/StartView.h"
 #include "game/ui/TipsView.h"
@@ -305,6 +308,24 @@ TEST_F(GameRound, OpeningTheStartMenuTearsDownTheLevel) {
     EXPECT_TRUE(scene.FindObjectsOfType<MapElement>().empty());
     EXPECT_TRUE(Drawer()->ListPromptLine().empty());
     EXPECT_FALSE(Drawer()->IsDrawLineEnable());
+}
+
+// Under the loading screen's opaque background nothing of the world is drawn; once the
+// start menu is up (it shows the world's camera clear behind its sky) the camera draws
+// its layers again.
+TEST_F(GameRound, TheLoadingScreenHidesTheWorldUntilTheStartMenuOpens) {
+    ASSERT_TRUE(Engine::Display::Init(true, 720, 1280));
+    struct CloseDisplay {
+        ~CloseDisplay() { Engine::Display::Shutdown(); }
+    } closeDisplay;
+    BuildGame(0);
+    StepFrames(2);
+    Engine::Camera* camera = Engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->cullingMask, 0u) << "the loading screen covers the world";
+    ASSERT_TRUE(StepUntil([&] { return IsOpen("StartView"); }, 8));
+    StepFrames(1);
+    EXPECT_EQ(camera->cullingMask, ~(1u << LiquidCameraSupport::LiquidLayer)) << "every layer but the liquid's again";
 }
 
 // The shipped settings name no time service: the game scene's clock starts from the

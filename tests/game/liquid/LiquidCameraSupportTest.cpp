@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include <SDL.h>
@@ -108,8 +111,20 @@ TEST_F(LiquidCamera, NeighbouringDropsMergeIntoOneBodyShownInTheWaterColour) {
     ASSERT_TRUE(support->liquid_tx);
     EXPECT_EQ(plane->texture, support->liquid_tx);
     EXPECT_EQ(plane->material->GetTexture("_MainTex"), support->liquid_tx);
-    EXPECT_FLOAT_EQ(plane->size.y, 10.0f) << "the plane covers the liquid camera's view";
-    EXPECT_FLOAT_EQ(plane->size.x, 7.5f);
+    // The plane shows just the part of the liquid camera's view the liquid covers.
+    ASSERT_TRUE(plane->IsActiveAndEnabled());
+    const auto bounds = plane->Bounds();
+    ASSERT_TRUE(bounds);
+    const Rect view = support->ViewRect();
+    EXPECT_GE(bounds->x, view.x);
+    EXPECT_LE(bounds->x + bounds->width, view.x + view.width);
+    EXPECT_LT(bounds->x, -0.15f) << "it covers both drops";
+    EXPECT_GT(bounds->x + bounds->width, 0.39f);
+    EXPECT_LT(bounds->height, 2.0f) << "and not the whole view";
+    // The water colour is in the picture itself: the plane draws it untinted.
+    const std::uint8_t* inside = PixelAt({0.12f, 0.0f});
+    EXPECT_EQ((std::array<int, 3>{inside[0], inside[1], inside[2]}), (std::array<int, 3>{51, 153, 255}));
+    EXPECT_TRUE(plane->colourInTexture);
 
     // On screen the body has the plane's colour; the drops themselves are not drawn.
     const SDL_Color body = ScreenColourAt({0.12f, 0.0f});
@@ -125,6 +140,7 @@ TEST_F(LiquidCamera, AWaterColourChangeRecoloursTheLiquidAtOnce) {
     Drop({0.1f, 0});
     support->RenderLiquid();
     plane->material->SetColor(Color(1, 0.4f, 0.7f, 1));  // pink chosen in the shop
+    support->RenderLiquid();                              // the next frame's liquid
     const SDL_Color c = ScreenColourAt({0.05f, 0});
     EXPECT_NEAR(c.r, 255, 3);
     EXPECT_NEAR(c.g, 102, 3);
@@ -136,6 +152,39 @@ TEST_F(LiquidCamera, AWaterColourChangeRecoloursTheLiquidAtOnce) {
     EXPECT_FLOAT_EQ(output->GetFloat("_Cutoff"), 0.5f);
     EXPECT_FLOAT_EQ(output->GetFloat("_Stroke"), 0.15f);
     EXPECT_EQ(output->GetColor("_StrokeColor2"), Color::White());
+}
+
+TEST_F(LiquidCamera, WithNothingSplattedThePlanesAreOffAndLastFramesLiquidIsGone) {
+    support->RenderLiquid();
+    EXPECT_FALSE(plane->IsActiveAndEnabled()) << "no liquid yet: nothing drawn";
+    EXPECT_TRUE(support->WaterArea().Empty());
+
+    SpriteRenderer* drop = Drop({-1.0f, 1.0f});
+    support->RenderLiquid();
+    EXPECT_TRUE(plane->IsActiveAndEnabled());
+    EXPECT_GT(PixelAt({-1.0f, 1.0f})[3], 0);
+
+    // The drop moves far away: where it was is clear again, where it is now shows.
+    drop->transform()->SetPosition({1.5f, -2.0f});
+    support->RenderLiquid();
+    EXPECT_EQ(PixelAt({-1.0f, 1.0f})[3], 0) << "the last frame's liquid is cleared";
+    EXPECT_GT(PixelAt({1.5f, -2.0f})[3], 0);
+    // Outside the shown area the whole picture is clear.
+    const PixelArea& area = support->WaterArea();
+    int stray = 0;
+    for (int y = 0; y < LiquidCameraSupport::OutputHeight; ++y) {
+        for (int x = 0; x < LiquidCameraSupport::OutputWidth; ++x) {
+            const bool shown = x >= area.x0 && x <= area.x1 && y >= area.y0 && y <= area.y1;
+            const std::size_t i = (static_cast<std::size_t>(y) * LiquidCameraSupport::OutputWidth + x) * 4;
+            stray += !shown && support->Pixels()[i + 3] != 0;
+        }
+    }
+    EXPECT_EQ(stray, 0);
+
+    DestroyImmediate(drop->gameObject());
+    support->RenderLiquid();
+    EXPECT_FALSE(plane->IsActiveAndEnabled()) << "the liquid is gone: the plane is off again";
+    EXPECT_EQ(PixelAt({1.5f, -2.0f})[3], 0);
 }
 
 TEST_F(LiquidCamera, GasAndLavaLookDifferentFromWater) {
@@ -152,7 +201,7 @@ TEST_F(LiquidCamera, GasAndLavaLookDifferentFromWater) {
         }
         support->RenderLiquid();
         const std::uint8_t* p = PixelAt({0, 0});
-        // Water is shaded white and tinted by its plane; the others have their own colours.
+        // Water is shaded in its plane's colour; the others have their own colours.
         const auto& pixels = state == FlowObjectState::WATER ? support->Pixels() : support->OtherPixels();
         p = pixels.data() + (p - support->Pixels().data());
         std::array<int, 4> c{p[0], p[1], p[2], p[3]};

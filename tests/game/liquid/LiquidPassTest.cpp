@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <vector>
 
 #include "game/liquid/LiquidPass.h"
 
@@ -215,6 +218,93 @@ TEST(LiquidPass, BunchedDropsKeepTheBlurredOutline) {
     EXPECT_EQ(pass.DropCount(), 241u);
     pass.Clear();
     EXPECT_EQ(pass.DropCount(), 0u);
+}
+
+// The whole-image filter written plainly (every texel, clamped taps), to hold the pass's
+// area-limited one against.
+std::vector<float> WholeImageFilter(const std::vector<std::uint8_t>& source, int iterations, float spread) {
+    constexpr int W = LiquidPass::Width, H = LiquidPass::Height;
+    std::vector<float> field(static_cast<std::size_t>(W) * H), scratch(field.size());
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            unsigned sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                for (int j = 0; j < 4; ++j) sum += source[static_cast<std::size_t>(y * 4 + k) * LiquidPass::SourceWidth + x * 4 + j];
+            }
+            field[static_cast<std::size_t>(y) * W + x] = static_cast<float>(sum) * (1.0f / (16.0f * 255.0f));
+        }
+    }
+    auto at = [](const std::vector<float>& v, int x, int y) {
+        return v[static_cast<std::size_t>(std::clamp(y, 0, H - 1)) * W + std::clamp(x, 0, W - 1)];
+    };
+    for (int i = 0; i < iterations; ++i) {
+        const float d = spread * static_cast<float>(i) + 0.5f;
+        const int k = static_cast<int>(std::floor(d));
+        const float f = d - static_cast<float>(k), wNear = (1 - f) * 0.5f, wFar = f * 0.5f;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                scratch[static_cast<std::size_t>(y) * W + x] = wNear * (at(field, x - k, y) + at(field, x + k, y)) +
+                                                              wFar * (at(field, x - k - 1, y) + at(field, x + k + 1, y));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                field[static_cast<std::size_t>(y) * W + x] = wNear * (at(scratch, x, y - k) + at(scratch, x, y + k)) +
+                                                            wFar * (at(scratch, x, y - k - 1) + at(scratch, x, y + k + 1));
+    }
+    return field;
+}
+
+// The pass works only where the splats reach and clears only what it wrote last frame:
+// frame after frame, the field must be what the whole-image filter makes of the same
+// splats, and the picture what a fresh pass shades.
+TEST(LiquidPass, AFrameAfterAnotherMatchesTheWholeImageFilter) {
+    struct Splat {
+        float x, y, radius;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Splat> first, second;
+    };
+    const Case cases[] = {
+        {"a pool, then a drop far away", {{300, 300, 12}, {315, 300, 12}, {330, 305, 12}}, {{600, 900, 10}}},
+        {"at the corners", {{2, 2, 10}}, {{766, 1022, 10}, {0, 1020, 8}}},
+        {"a pool, then nothing", {{384, 512, 30}}, {}},
+        {"nothing, then a drop at the edge", {}, {{767, 500, 10}}},
+    };
+    constexpr int W = LiquidPass::Width * 2, H = LiquidPass::Height * 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiquidPass pass;
+        std::vector<std::uint8_t> picture(static_cast<std::size_t>(W) * H * 4, 0);
+        const LiquidLook look = LiquidLook{};
+        for (const Splat& s : c.first) pass.Splat({s.x, s.y}, s.radius);
+        pass.Filter(3, 0.6f);
+        pass.Shade(look, Color::White(), picture.data(), W * 4, 2);
+        // The caller clears last frame's shaded area before the next frame.
+        const PixelArea last = pass.ShadedArea();
+        for (int y = last.y0; y <= last.y1; ++y)
+            std::fill_n(picture.begin() + (static_cast<long>(y) * W + last.x0) * 4, last.Width() * 4, 0);
+
+        pass.Clear();
+        for (const Splat& s : c.second) pass.Splat({s.x, s.y}, s.radius);
+        EXPECT_EQ(std::count_if(pass.Source().begin(), pass.Source().end(), [](std::uint8_t v) { return v != 0; }) > 0,
+                  !c.second.empty())
+            << "nothing of the first frame is left in the coverage";
+        pass.Filter(3, 0.6f);
+        pass.Shade(look, Color::White(), picture.data(), W * 4, 2);
+
+        const std::vector<float> whole = WholeImageFilter(pass.Source(), 3, 0.6f);
+        int differing = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) differing += std::abs(whole[i] - pass.Field()[i]) > 1e-6f;
+        EXPECT_EQ(differing, 0) << "texels unlike the whole-image filter";
+
+        LiquidPass fresh;
+        std::vector<std::uint8_t> freshPicture(picture.size(), 0);
+        for (const Splat& s : c.second) fresh.Splat({s.x, s.y}, s.radius);
+        fresh.Filter(3, 0.6f);
+        fresh.Shade(look, Color::White(), freshPicture.data(), W * 4, 2);
+        EXPECT_TRUE(picture == freshPicture) << "the second frame's picture differs from a fresh pass's";
+        EXPECT_EQ(pass.ShadedArea().Empty(), c.second.empty());
+    }
 }
 
 }  // namespace

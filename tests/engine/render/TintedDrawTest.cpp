@@ -1,0 +1,171 @@
+// Tinted, plain and opaque pictures on the software renderer: a tinted picture is drawn
+// from a copy tinted once (never SDL's slow tinted copy), a one-colour picture is a
+// fill, an opaque one is copied without blending; on screen all of them must look as
+// SDL's own modulation and blending would make them.
+#include "RenderTestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/render/Painter.h"
+
+using namespace Engine;
+using namespace RenderTest;
+
+namespace {
+
+// Left half red, right half green, all opaque.
+std::shared_ptr<Texture> TwoColourTexture(int size, std::uint8_t alpha = 255) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size * size * 4));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            std::uint8_t* p = &pixels[static_cast<std::size_t>((y * size + x) * 4)];
+            p[0] = x < size / 2 ? 255 : 0;
+            p[1] = x < size / 2 ? 0 : 255;
+            p[2] = 0;
+            p[3] = alpha;
+        }
+    }
+    return Texture::FromPixels(size, size, pixels.data());
+}
+
+// The whole picture as a sprite of `pixelsPerUnit`.
+std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<Texture>& texture, float pixelsPerUnit) {
+    return Sprite::Create(texture, Rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())},
+                          {0.5f, 0.5f}, pixelsPerUnit);
+}
+
+// A channel as SDL modulates it: byte times byte over 255, truncated.
+int Modulated(int channel, float tint) { return channel * Color::ToByte(tint) / 255; }
+
+TEST(TexturePixelFacts, PlainAndOpaqueAreFoundFromThePixels) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Texture> texture;
+        bool plain, opaque;
+    };
+    const Case cases[] = {
+        {"solid white", SolidTexture(4, 4, White), true, true},
+        {"half-transparent grey", SolidTexture(4, 4, {128, 128, 128, 128}), true, false},
+        {"two colours", TwoColourTexture(8), false, true},
+        {"two colours, see-through", TwoColourTexture(8, 200), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.texture);
+        EXPECT_EQ(c.texture->IsPlain(), c.plain);
+        EXPECT_EQ(c.texture->IsOpaque(), c.opaque);
+    }
+    EXPECT_EQ(SolidTexture(2, 2, {10, 20, 30, 40})->PlainRgba(), 10u | 20u << 8 | 30u << 16 | 40u << 24);
+}
+
+class TintedDraw : public HeadlessFixture {};
+
+TEST_F(TintedDraw, ATintedStretchedPictureLooksTheSameFromItsCopyAsSdlDrawsIt) {
+    auto* sprite = AddSprite("Tinted", {0.3f, -0.2f, 0}, White);
+    sprite->sprite = Sprite::Create(TwoColourTexture(100));  // 100 pixels shown at 64
+    sprite->color = Color(0.5f, 0.8f, 1.0f, 1.0f);
+    Texture* texture = sprite->sprite->GetTexture().get();
+    auto fromCopy = Capture();
+    ASSERT_TRUE(fromCopy && fromCopy->Loaded());
+    EXPECT_EQ(texture->CopyCount(), 1u);
+    // SDL's own tinted stretch, for comparison: a second sprite of the same picture takes
+    // the copy's place when every copy is in use, so fill them with other colours first.
+    {
+        std::vector<GameObject*> others;
+        for (int i = 0; i < static_cast<int>(Texture::MaxCopies); ++i) {
+            auto* other = AddSprite("Other" + std::to_string(i), {-3.0f, 4.0f, 0}, White);
+            other->sprite = sprite->sprite;
+            other->color = Color(0.1f * static_cast<float>(i + 1), 1, 1, 1);
+            other->sortingOrder = -1;  // drawn first, and hidden under nothing
+            others.push_back(other->gameObject());
+        }
+        auto direct = Capture();
+        ASSERT_TRUE(direct && direct->Loaded());
+        const Rgba a = PixelAtWorld(*direct, {0.3f, -0.2f, 0}), b = PixelAtWorld(*fromCopy, {0.3f, -0.2f, 0});
+        EXPECT_TRUE(Near(a, b, 2)) << a << " drawn by SDL, " << b << " from the copy";
+        int largest = 0;
+        for (float x = -0.3f; x <= 0.9f; x += 0.05f) {
+            for (float y = -0.8f; y <= 0.4f; y += 0.05f) {
+                const Rgba p = PixelAtWorld(*direct, {x, y, 0}), q = PixelAtWorld(*fromCopy, {x, y, 0});
+                largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            }
+        }
+        EXPECT_LE(largest, 2) << "the copy looks as SDL's own tinted stretch";
+        for (GameObject* o : others) DestroyImmediate(o);
+    }
+    EXPECT_TRUE(Near(PixelAtWorld(*fromCopy, {-0.1f, -0.2f, 0}), {Modulated(255, 0.5f), 0, 0, 255}, 1));
+    EXPECT_TRUE(Near(PixelAtWorld(*fromCopy, {0.7f, -0.2f, 0}), {0, Modulated(255, 0.8f), 0, 255}, 1));
+    Capture();
+    EXPECT_LE(texture->CopyCount(), Texture::MaxCopies);
+
+    // A colour that changes every frame (a tween) is drawn right every frame and fills
+    // no more than the cache holds.
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const float red = 0.2f + 0.1f * static_cast<float>(i);
+        sprite->color = Color(red, 1, 1, 1);
+        auto frame = Capture();
+        ASSERT_TRUE(frame && frame->Loaded());
+        EXPECT_TRUE(Near(PixelAtWorld(*frame, {-0.1f, -0.2f, 0}), {Modulated(255, red), 0, 0, 255}, 1));
+        EXPECT_LE(texture->CopyCount(), Texture::MaxCopies);
+    }
+}
+
+TEST_F(TintedDraw, MoreColoursThanTheCacheHoldsStillDrawRightInOneFrame) {
+    // Six sprites of one picture in six colours: the cache keeps four copies; the other
+    // two are drawn from the picture itself, in their own colours.
+    std::vector<std::uint8_t> pixels(16 * 16 * 4, 255);
+    pixels[3] = 254;  // one texel differs: not a plain picture, so the copies are used
+    const auto shared = Texture::FromPixels(16, 16, pixels.data());
+    ASSERT_FALSE(shared->IsPlain());
+    const float greys[] = {0.1f, 0.25f, 0.4f, 0.55f, 0.7f, 0.85f};
+    std::vector<SpriteRenderer*> sprites;
+    for (int i = 0; i < 6; ++i) {
+        auto* s = AddSprite("Grey" + std::to_string(i), {-2.5f + static_cast<float>(i), 0, 0}, White);
+        s->sprite = SpriteOf(shared, 16.0f);  // 1 unit across
+        s->color = Color(greys[i], greys[i], greys[i], 1);
+        sprites.push_back(s);
+    }
+    for (int round = 0; round < 3; ++round) {
+        auto frame = Capture();
+        ASSERT_TRUE(frame && frame->Loaded());
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(std::to_string(round) + "/" + std::to_string(i));
+            const int g = Modulated(255, greys[i]);
+            EXPECT_TRUE(Near(PixelAtWorld(*frame, {-2.5f + static_cast<float>(i), 0.2f, 0}), {g, g, g, 255}, 1));
+        }
+    }
+    EXPECT_EQ(shared->CopyCount(), Texture::MaxCopies);
+}
+
+TEST_F(TintedDraw, PlainAndOpaquePicturesKeepTheirLookAndSeeThroughTintsStillBlend) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Texture> texture;
+        Color tint;
+        Rgba expected;  // over the blue background
+    };
+    const Case cases[] = {
+        // A stretched white picture is a fill of its tint.
+        {"white, tinted orange", SolidTexture(4, 4, White), Color(1, 0.5f, 0, 1), {255, Modulated(255, 0.5f), 0, 255}},
+        // Half see-through: still blended with the blue under it.
+        {"white, half see-through", SolidTexture(4, 4, White), Color(1, 1, 1, 0.5f), {128, 128, 255, 255}},
+        // An opaque picture drawn see-through must blend too.
+        {"opaque picture, half see-through", TwoColourTexture(100), Color(1, 1, 1, 0.5f), {128, 0, 127, 255}},
+        {"opaque picture", TwoColourTexture(100), Color::White(), Red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sprite = AddSprite(c.name, {0, 0, 0}, White);
+        sprite->sprite = SpriteOf(c.texture, static_cast<float>(c.texture->Width()) / 2.0f);  // 2 units across
+        sprite->color = c.tint;
+        auto frame = Capture();
+        ASSERT_TRUE(frame && frame->Loaded());
+        EXPECT_TRUE(Near(PixelAtWorld(*frame, {-0.5f, 0.3f, 0}), c.expected, 2)) << PixelAtWorld(*frame, {-0.5f, 0.3f, 0});
+        EXPECT_EQ(PixelAtWorld(*frame, {-1.5f, 0.3f, 0}), (Rgba{0, 0, 255, 255})) << "nothing drawn beside it";
+        DestroyImmediate(sprite->gameObject());
+    }
+}
+
+}  // namespace
