@@ -59,13 +59,14 @@ TEST_F(LevelCheckTest, TheShippedLevelPassesEveryCheckAndIsReported) {
     const fs::path report = temp.path() / "report.md";
     const CheckerRun run = RunChecker(assets, oneRun + " --report '" + report.string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("level  3 (map  3): passed all 4 runs"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("level  3 (map  3): passed all 5 runs"), std::string::npos) << run.output;
     std::ifstream in(report);
     std::stringstream page;
     page << in.rdbuf();
     // The hint's ink, its limits, the crowns and the picture of the level.
     EXPECT_NE(page.str().find("| 3 | ![level 3 at 360x640](report-pictures/level3-360x640.png)![level 3 at 360x800](report-pictures/level3-360x800.png) | "), std::string::npos) << page.str();
     EXPECT_NE(page.str().find("| 70 | 110 | 220 | 3 | "), std::string::npos) << page.str();
+    EXPECT_NE(page.str().find(" | A (3 crowns) | 5 of 5 |"), std::string::npos) << "the other solution: " << page.str();
     for (const char* picture : {"report-pictures/level3-360x640.png", "report-pictures/level3-360x800.png"})
         EXPECT_GT(fs::file_size(temp.path() / picture), 1000u) << picture;
 }
@@ -92,6 +93,17 @@ TEST_F(LevelCheckTest, ALevelThatAnyStrokeWinsFailsTheShortStrokeCheck) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("failed 1 of 2 runs"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("one short far stroke, seed 1 at 720x1280: won with"), std::string::npos) << run.output;
+}
+
+TEST_F(LevelCheckTest, ALevelWithOnlyItsHintAsAWayToWinFails) {
+    // A puzzle with one answer is a tracing exercise: the map must keep another solution.
+    const fs::path solutions = temp.path() / "solutions";
+    fs::create_directories(solutions);
+    WriteJson(solutions / "Solutions3.json", {{"name", "3"}, {"solutions", json::array()}});
+    const CheckerRun run = RunChecker(assets, oneRun + " --checks solutions --solutions '" + solutions.string() + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("other solution, seed 1 at 720x1280: the map has no other solution"), std::string::npos)
+        << run.output;
 }
 
 }  // namespace

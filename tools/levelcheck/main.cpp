@@ -180,6 +180,10 @@ int main(int argc, char** argv) {
         const Engine::Vector2 farPoint = hint ? FarthestPoint(info.map, *hint) : Engine::Vector2(0, 0);
         std::string solutionProblem;
         auto solutions = LoadSolutions(options.solutions, info.map, solutionProblem);
+        if (solutions && solutions->empty()) {
+            solutionProblem = "the map has no other solution (layer \"solutions\")";
+            solutions.reset();
+        }
         auto add = [&](Check check, ScreenSize size, int seed, const Solution* solution = nullptr) {
             LevelRun run;
             run.level = info.level;
