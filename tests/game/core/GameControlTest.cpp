@@ -373,11 +373,12 @@ TEST_F(GameControlTest, ALostAttemptSaysSoAboveTheRestartsFade) {
 
 TEST_F(GameControlTest, NextGameStopsAtTheLastLevelWithATip) {
     Build();
-    OpenLevel(12);
+    const int last = static_cast<int>(Levels()->listData.size());
+    OpenLevel(last);
     StateRecorder recorder;
     EXPECT_FALSE(control->NextGame());
     EXPECT_TRUE(recorder.states.empty());
-    EXPECT_EQ(Levels()->NowSelectLevel(), 12);
+    EXPECT_EQ(Levels()->NowSelectLevel(), last);
     EXPECT_EQ(control->GameSte(), GameState::Start);
     ASSERT_NE(TipsView::Instance(), nullptr);
     EXPECT_TRUE(TipsView::Instance()->gameObject()->ActiveSelf());
@@ -461,10 +462,11 @@ TEST_F(GameControlAfterWinTest, RetryReplaysTheLevelWonAndNextOpensTheOneAfterIt
 
 TEST_F(GameControlAfterWinTest, TheSelectionStaysWhenNoLaterLevelIsOpen) {
     Build();
-    OpenLevel(12);  // the last level
+    const int last = static_cast<int>(Levels()->listData.size());
+    OpenLevel(last);
     Win();
-    EXPECT_EQ(Levels()->NowSelectLevel(), 12);
-    EXPECT_EQ(StoredSelection(), 12);
+    EXPECT_EQ(Levels()->NowSelectLevel(), last);
+    EXPECT_EQ(StoredSelection(), last);
     EXPECT_FALSE(control->NextGame()) << "nothing after the last level";
 }
 
