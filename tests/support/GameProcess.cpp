@@ -14,16 +14,20 @@
 
 namespace TestSupport {
 
-RunResult RunGame(const std::string& args) {
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + INKBLOOM_GAME_BINARY +
-                                "' " + args + " 2>&1";
+RunResult RunCommand(const std::string& command) {
     RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
     while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
     const int status = pclose(pipe);
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+RunResult RunGame(const std::string& args) {
+    RunResult result = RunCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + INKBLOOM_GAME_BINARY +
+                                  "' " + args);
     // The game's error lines count as the test's own: undeclared, they fail it.
     constexpr std::string_view errorPrefix = "[error] ";
     std::size_t start = 0;

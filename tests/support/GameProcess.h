@@ -14,6 +14,10 @@ struct RunResult {
     std::string output;  // stdout and stderr together
 };
 
+// Runs a shell command and collects what it printed (stderr with stdout); its exit code
+// or -1 when it did not exit.
+RunResult RunCommand(const std::string& command);
+
 // Runs the built game with these arguments (dummy video and audio drivers). Its error
 // lines are the running test's (ErrorLines.h): undeclared, they fail it.
 RunResult RunGame(const std::string& args);

@@ -3,8 +3,6 @@
 // copy of the built assets with one file changed.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,22 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct CheckerRun {
-    int status = -1;
-    std::string output;
-};
-
-CheckerRun RunChecker(const fs::path& assets, const std::string& arguments) {
-    const std::string command = std::string(INKBLOOM_LEVELCHECK_BINARY) + " --assets '" + assets.string() + "' " +
-                                arguments + " 2>&1";
-    CheckerRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+TestSupport::RunResult RunChecker(const fs::path& assets, const std::string& arguments) {
+    return TestSupport::RunCommand(std::string(INKBLOOM_LEVELCHECK_BINARY) + " --assets '" + assets.string() + "' " +
+                                   arguments);
 }
 
 json ReadJson(const fs::path& file) {
@@ -57,8 +43,8 @@ protected:
 
 TEST_F(LevelCheckTest, TheShippedLevelPassesEveryCheckAndIsReported) {
     const fs::path report = temp.path() / "report.md";
-    const CheckerRun run = RunChecker(assets, oneRun + " --report '" + report.string() + "'");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const TestSupport::RunResult run = RunChecker(assets, oneRun + " --report '" + report.string() + "'");
+    ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("level  3 (map  3): passed all 5 runs"), std::string::npos) << run.output;
     std::ifstream in(report);
     std::stringstream page;
@@ -75,8 +61,8 @@ TEST_F(LevelCheckTest, AHintThatMissesTheCupFailsBothHintChecks) {
     // A short flat stroke high up on the right: it starts the pouring and holds nothing.
     WriteJson(hint, {{"lines", json::array({{{"points", json::array({"{\"x\":1.5,\"y\":3.5}", "{\"x\":1.8,\"y\":3.5}",
                                                                      "{\"x\":2.1,\"y\":3.5}"})}}})}});
-    const CheckerRun run = RunChecker(assets, oneRun + " --checks traced,ink");
-    EXPECT_EQ(run.status, 1) << run.output;
+    const TestSupport::RunResult run = RunChecker(assets, oneRun + " --checks traced,ink");
+    EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_NE(run.output.find("failed 2 of 2 runs"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("hint traced, seed 1 at 720x1280: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("hint drawn as ink, seed 1 at 720x1280: lost"), std::string::npos) << run.output;
@@ -89,8 +75,8 @@ TEST_F(LevelCheckTest, ALevelThatAnyStrokeWinsFailsTheShortStrokeCheck) {
         if (child["name"] == "Spout") child["transform"] = {{"localPosition", {1.4, -1.0, 0}}};
     }
     WriteJson(map, level);
-    const CheckerRun run = RunChecker(assets, oneRun + " --checks nothing,short");
-    EXPECT_EQ(run.status, 1) << run.output;
+    const TestSupport::RunResult run = RunChecker(assets, oneRun + " --checks nothing,short");
+    EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_NE(run.output.find("failed 1 of 2 runs"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("one short far stroke, seed 1 at 720x1280: won with"), std::string::npos) << run.output;
 }
@@ -100,8 +86,8 @@ TEST_F(LevelCheckTest, ALevelWithOnlyItsHintAsAWayToWinFails) {
     const fs::path solutions = temp.path() / "solutions";
     fs::create_directories(solutions);
     WriteJson(solutions / "Solutions3.json", {{"name", "3"}, {"solutions", json::array()}});
-    const CheckerRun run = RunChecker(assets, oneRun + " --checks solutions --solutions '" + solutions.string() + "'");
-    EXPECT_EQ(run.status, 1) << run.output;
+    const TestSupport::RunResult run = RunChecker(assets, oneRun + " --checks solutions --solutions '" + solutions.string() + "'");
+    EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_NE(run.output.find("other solution, seed 1 at 720x1280: the map has no other solution"), std::string::npos)
         << run.output;
 }
