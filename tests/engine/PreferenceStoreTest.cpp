@@ -523,7 +523,7 @@ constexpr size_t PageSize = 4096;
 
 // The player's progress among many other keys; "zz" keys sort after the progress keys.
 const std::map<std::string, int> Progress = {
-    {"Player_Gold_", 1234}, {"MaxUnLockLevel_", 17}, {"LevelCrownCount_1_", 3}, {"LevelCrownCount_2_", 2}};
+    {"Player_Gold_", 86420975}, {"MaxUnLockLevel_", 17}, {"LevelCrownCount_1_", 3}, {"LevelCrownCount_2_", 2}};
 
 std::string FillerKey(int i) {
     char name[32];
@@ -605,7 +605,7 @@ TEST_F(PreferenceStoreTest, DamagedStoreKeepsTheProgressThatStillReads) {
         const std::string& line = log.errors[0];
         EXPECT_NE(line.find("kept the "), std::string::npos) << line;
         // Counts only: no value of the player's reaches the log.
-        EXPECT_EQ(line.find("1234"), std::string::npos) << line;
+        EXPECT_EQ(line.find("86420975"), std::string::npos) << line;  // eight digits: no time in a file name matches by chance
         EXPECT_EQ(line.find("ffff"), std::string::npos) << line;
 
         EXPECT_TRUE(salvaged.IsSaving());
