@@ -57,6 +57,9 @@ public:
     virtual void OnCollisionExit2D(const Collision2D&) {}
     virtual void OnTriggerEnter2D(Collider2D*) {}
     virtual void OnTriggerExit2D(Collider2D*) {}
+    // False only when its type is known to keep all four physics hooks above empty, so
+    // contact delivery can pass it by (most parts of a falling drop hear nothing).
+    bool HandlesContacts() const { return handlesContacts; }
 
     // Application hooks.
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -80,6 +83,7 @@ private:
     bool started = false;
     bool enabledCalled = false;  // OnEnable ran without a matching OnDisable
     bool destroying = false;
+    bool handlesContacts = true;  // cleared by GameObject::AddComponent (ContactHooksUnused)
     int sceneSlot = -1;          // index in the scene's update list
     int routineCount = 0;
 };

@@ -37,6 +37,8 @@ bool GameObject::SurvivesSceneChange() const {
     return t->gameObject()->survivesSceneChange;
 }
 
+void GameObject::HearsNoContacts(Component& component) { component.handlesContacts = false; }
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner = this;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Object.h"
@@ -15,6 +16,18 @@ namespace Engine {
 class Component;
 class Transform;
 class Scene;
+class Collider2D;
+struct Collision2D;
+
+// A type that declares none of the physics hooks (nor does a base between it and
+// Component). An override that cannot be seen from here counts as declared.
+template <class T>
+concept ContactHooksUnused = requires {
+    requires std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Component::*)(const Collision2D&)>;
+    requires std::is_same_v<decltype(&T::OnCollisionExit2D), void (Component::*)(const Collision2D&)>;
+    requires std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D*)>;
+    requires std::is_same_v<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D*)>;
+};
 
 class GameObject final : public Object {
 public:
@@ -48,6 +61,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        if constexpr (ContactHooksUnused<T>) HearsNoContacts(*raw);
         Attach(std::move(component));
         return raw;
     }
@@ -86,6 +100,7 @@ private:
     friend class Transform;
     GameObject(Scene* scene, std::string name);
     void Attach(std::unique_ptr<Component> component);
+    static void HearsNoContacts(Component& component);
     void RefreshHierarchyActivity();  // recompute activeInHierarchy below a change
 
     Scene* scene;

@@ -78,7 +78,11 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent, std::un
     GameObject* raw = object.get();
     raw->sceneSlot = static_cast<int>(objects.size());
     objects.push_back(std::move(object));
-    if (!transform) transform = std::make_unique<Transform>();
+    if (!transform) {
+        transform = std::make_unique<Transform>();
+        static_assert(ContactHooksUnused<Transform>);
+        static_cast<Component&>(*transform).handlesContacts = false;
+    }
     raw->transformComponent = transform.get();
     roots.push_back(raw);
     raw->Attach(std::move(transform));

@@ -74,14 +74,18 @@ struct Receiver {
     bool sideA;
 };
 
+// Only the components that hear contacts: the rest would run an empty hook, so a drop
+// landing on a plain obstacle costs no list, no Collision2D and no call.
 void AddReceivers(Collider2D* own, bool sideA, std::vector<Receiver>& out) {
+    auto add = [&](const GameObject& object) {
+        for (const auto& c : object.Components()) {
+            if (c->HandlesContacts()) out.push_back({Ref<Component>(c.get()), sideA});
+        }
+    };
     GameObject* object = own->gameObject();
-    out.reserve(out.size() + 2 * object->Components().size());
-    for (const auto& c : object->Components()) out.push_back({Ref<Component>(c.get()), sideA});
+    add(*object);
     Rigidbody2D* rb = own->AttachedRigidbody();
-    if (rb && rb->gameObject() != object) {
-        for (const auto& c : rb->gameObject()->Components()) out.push_back({Ref<Component>(c.get()), sideA});
-    }
+    if (rb && rb->gameObject() != object) add(*rb->gameObject());
 }
 
 Vector2 VelocityOf(const Collider2D* c) {
@@ -762,7 +766,7 @@ struct PhysicsWorld::EnterInFlight {
 
 void PhysicsWorld::ExitThoseWhoHeard(EnterInFlight& enter) {
     Collision2D exitA, exitB;
-    if (!enter.trigger) {
+    if (!enter.trigger && enter.heard > 0) {
         exitA = MakeCollision(enter.a, enter.b, false, {}, {}, {}, VelocityOf(enter.a), VelocityOf(enter.b));
         exitB = MakeCollision(enter.b, enter.a, false, {}, {}, {}, VelocityOf(enter.b), VelocityOf(enter.a));
     }
@@ -797,7 +801,7 @@ void PhysicsWorld::DeliverEnter(std::uint64_t key) {
     AddReceivers(b, false, enter.receivers);
     p.enter = &enter;
     Collision2D forA, forB;
-    if (!p.trigger) {
+    if (!p.trigger && !enter.receivers.empty()) {
         const auto count = static_cast<std::size_t>(p.pointCount);
         const std::span<const Vector2> points(p.points.data(), count);
         const std::span<const float> separations(p.separations.data(), count);
@@ -834,7 +838,7 @@ void PhysicsWorld::DeliverExit(std::uint64_t key, bool forget) {
     AddReceivers(a, true, receivers);
     AddReceivers(b, false, receivers);
     Collision2D forA, forB;
-    if (!trigger) {
+    if (!trigger && !receivers.empty()) {
         forA = MakeCollision(a, b, false, {}, {}, {}, VelocityOf(a), VelocityOf(b));
         forB = MakeCollision(b, a, false, {}, {}, {}, VelocityOf(b), VelocityOf(a));
     }
