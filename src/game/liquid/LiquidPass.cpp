@@ -277,6 +277,14 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
             visit(box, ox, oy, peak, d.alpha / outReach);
         }
     };
+    // Sorting texels for the sampled picture (see the row loop below).
+    constexpr std::uint8_t KindClear = 0, KindBody = 1, KindMixed = 2;
+    constexpr float margin = 1e-5f;
+    const float clearBelow = look.alphaCutoff - soften - margin;
+    const float bodyFrom = edge2 + margin;
+    // The body's colour goes unsoftened only above the softened band.
+    const bool bodyFast = edge2 >= look.alphaCutoff + soften;
+    constexpr std::array<std::uint8_t, 4> clear{0, 0, 0, 0};
     // The lone drops' cones may reach past the field's area.
     forEachCone([&](const Box& b, float, float, float, float) { shadedArea.Add({b.x0, b.y0, b.x1, b.y1}); });
     for (int y = shadedArea.y0; y <= shadedArea.y1; ++y) {
@@ -292,10 +300,25 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
             for (int x = shadedArea.x0; x <= shadedArea.x1; ++x) write(out + x * 4, r0[x]);
             continue;
         }
+        // Each texel pair of the two rows is sorted once: all clear, all body, or mixed.
+        // A pixel between two clear (or two body) texels needs no sampling: the blend of
+        // values all below the cut-off (or above the body's edge) stays there. The margin
+        // covers the rounding of the blend.
+        const int tx0 = std::clamp(static_cast<int>(fieldX(shadedArea.x0)), 0, Width - 1);
+        const int tx1 = std::min(static_cast<int>(std::clamp(fieldX(shadedArea.x1), 0.0f, Width - 1.0f)) + 1, Width - 1);
+        for (int t = tx0; t <= tx1; ++t) {
+            const float lo = std::min(r0[t], r1[t]), hi = std::max(r0[t], r1[t]);
+            kinds[static_cast<std::size_t>(t)] = hi < clearBelow ? KindClear : (bodyFast && lo >= bodyFrom ? KindBody : KindMixed);
+        }
         for (int x = shadedArea.x0; x <= shadedArea.x1; ++x) {
             const float fx = std::clamp(fieldX(x), 0.0f, Width - 1.0f);
             const int x0 = static_cast<int>(fx);
             const int x1 = std::min(x0 + 1, Width - 1);
+            const std::uint8_t kind = kinds[static_cast<std::size_t>(x0)];
+            if (kind != KindMixed && kind == kinds[static_cast<std::size_t>(x1)]) {
+                std::copy_n(kind == KindClear ? clear.data() : body.data(), 4, out + x * 4);
+                continue;
+            }
             const float wx = fx - static_cast<float>(x0);
             const float top = r0[x0] + (r0[x1] - r0[x0]) * wx;
             const float bottom = r1[x0] + (r1[x1] - r1[x0]) * wx;

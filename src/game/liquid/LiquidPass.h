@@ -10,6 +10,7 @@
 // and clears only what the previous frame wrote.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
     std::vector<float> field;          // Width x Height
     std::vector<float> scratch;        // same size, between the two halves of a blur pass
     std::vector<Drop> drops;           // kept between frames: capacity is reused
+    std::array<std::uint8_t, Width> kinds{};  // per field texel while shading a row: clear, body or mixed
     std::vector<float> cones;          // the lone drops' cones at the picture's size, zero between uses
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -304,6 +305,86 @@ TEST(LiquidPass, AFrameAfterAnotherMatchesTheWholeImageFilter) {
         fresh.Shade(look, Color::White(), freshPicture.data(), W * 4, 2);
         EXPECT_TRUE(picture == freshPicture) << "the second frame's picture differs from a fresh pass's";
         EXPECT_EQ(pass.ShadedArea().Empty(), c.second.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The stretched picture pixel by pixel as documented: the field sampled bilinearly at
+// the pixel's centre, then the bands, with the cut-off softened over 0.04 either side.
+std::array<std::uint8_t, 4> SampledPixel(const LiquidPass& pass, const LiquidLook& look, int x, int y, int scale) {
+    const int outHeight = LiquidPass::Height * scale;
+    const float step = 1.0f / static_cast<float>(scale);
+    const float fx = std::clamp((static_cast<float>(x) + 0.5f) * step - 0.5f, 0.0f, LiquidPass::Width - 1.0f);
+    const float fy = std::clamp((static_cast<float>(outHeight - 1 - y) + 0.5f) * step - 0.5f, 0.0f, LiquidPass::Height - 1.0f);
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const int x1 = std::min(x0 + 1, LiquidPass::Width - 1), y1 = std::min(y0 + 1, LiquidPass::Height - 1);
+    const float wx = fx - static_cast<float>(x0), wy = fy - static_cast<float>(y0);
+    const float top = pass.FieldAt(x0, y0) + (pass.FieldAt(x1, y0) - pass.FieldAt(x0, y0)) * wx;
+    const float bottom = pass.FieldAt(x0, y1) + (pass.FieldAt(x1, y1) - pass.FieldAt(x0, y1)) * wx;
+    const float a = top + (bottom - top) * wy;
+    constexpr float soften = 0.04f;
+    const float edge1 = look.alphaCutoff + look.stroke, edge2 = edge1 + look.stroke2;
+    Color c;
+    if (a >= edge2) {
+        c = look.mainColor;
+    } else if (a >= edge1) {
+        c = look.strokeColor2;
+    } else if (a >= look.alphaCutoff - soften) {
+        c = look.strokeColor;
+    } else {
+        return {0, 0, 0, 0};
+    }
+    std::array<std::uint8_t, 4> px{Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+    if (a < look.alphaCutoff + soften) {
+        const float k = std::clamp((a - (look.alphaCutoff - soften)) / (2 * soften), 0.0f, 1.0f);
+        px[3] = static_cast<std::uint8_t>(static_cast<float>(px[3]) * k + 0.5f);
+    }
+    return px;
+}
+
+TEST(LiquidPass, TheStretchedPictureIsTheSampledFieldEverywhere) {
+    // Pools of faint drops (at or below the cut-off, so no drop gets a cone of its own):
+    // their overlap builds a body, the bands and soft edges, with clear gaps inside the
+    // shaded area. Every pixel, clear and body ones included, must be what sampling the
+    // field gives, also where the field only just reaches the cut-off.
+    struct Case {
+        const char* name;
+        LiquidLook look;
+    };
+    LiquidLook thin = BandedLook();
+    thin.stroke = 0.01f;
+    thin.stroke2 = 0.0f;  // the body starts inside the softened edge
+    const Case cases[] = {{"banded", BandedLook()}, {"thin bands", thin}};
+    constexpr int Scale = 2, W = LiquidPass::Width * Scale, H = LiquidPass::Height * Scale;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiquidPass pass;
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 14; ++x) pass.Splat({200.0f + x * 9, 300.0f + y * 9}, 12, 0.5f);
+        }
+        for (int i = 0; i < 6; ++i) pass.Splat({480.0f + i * 14, 700.0f + i * 3}, 11, 0.45f);
+        pass.Splat({150, 900}, 20, 0.5f);
+        pass.Filter(3, 0.6f);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(W) * H * 4, 0);
+        pass.Shade(c.look, Color::White(), rgba.data(), W * 4, Scale);
+        int clear = 0, body = 0, differing = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const std::uint8_t* px = &rgba[(static_cast<std::size_t>(y) * W + x) * 4];
+                const auto want = SampledPixel(pass, c.look, x, y, Scale);
+                clear += want[3] == 0;
+                body += want[2] == 255 && want[3] == 255;
+                if (!std::equal(want.begin(), want.end(), px)) {
+                    if (++differing <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(body, 0) << "the pools build a body";
+        EXPECT_GT(clear, 0);
     }
 }
 
