@@ -120,8 +120,10 @@ int Build(const Options& o, std::ostream& err) {
     if (o.positional.size() != 1 || !o.named.contains("--template") || !o.named.contains("--hints")) return Usage(err);
     const std::optional<ConvertedLevel> level = Convert(o.positional[0], err);
     if (!level) return 1;
-    const bool written = WriteFile(o.named.at("--template"), level->mapTemplate.dump(2) + "\n", err) &&
-                         WriteFile(o.named.at("--hints"), level->hints.dump(2) + "\n", err) &&
+    // The shipped files are compact (the game reads them, nobody edits them); the maps
+    // are what designers read.
+    const bool written = WriteFile(o.named.at("--template"), level->mapTemplate.dump() + "\n", err) &&
+                         WriteFile(o.named.at("--hints"), level->hints.dump() + "\n", err) &&
                          (!o.named.contains("--solutions") ||
                           WriteFile(o.named.at("--solutions"), level->solutions.dump(2) + "\n", err));
     return written ? 0 : 1;

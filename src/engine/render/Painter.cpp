@@ -141,6 +141,12 @@ void Painter::UseCopy(const Vector2 (&corners)[4], Color& tint, Texture*& textur
     key.tint = PackedRgba(tint);
     const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
     if (upright) {
+        // Only a picture wholly on the screen: one reaching past it (a fade or mask zoomed
+        // far beyond the screen) would make a copy many screens big; the clipped draw
+        // hands SDL just the part that shows instead.
+        SDL_Rect view{};
+        SDL_RenderGetViewport(renderer, &view);
+        if (p[0].x < 0 || p[3].y < 0 || p[1].x > static_cast<float>(view.w) || p[0].y > static_cast<float>(view.h)) return;
         // The part and size SDL would take: whole texels and pixels, rounded down.
         key.x = static_cast<int>(uv.x * tw);
         key.y = static_cast<int>(uv.y * th);

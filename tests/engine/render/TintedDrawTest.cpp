@@ -112,6 +112,19 @@ TEST_F(TintedDraw, ATintedStretchedPictureLooksTheSameFromItsCopyAsSdlDrawsIt) {
     }
 }
 
+TEST_F(TintedDraw, APictureZoomedPastTheScreenMakesNoCopyAndStillDrawsRight) {
+    // A fade or mask zoomed far beyond the screen: a copy at its shown size would be many
+    // screens big, so only the part on the screen is drawn, from the picture itself.
+    auto* sprite = AddSprite("Zoomed", {0, 0, 0}, White);
+    sprite->sprite = SpriteOf(TwoColourTexture(100), 100.0f / 12.0f);  // 12 units: twice the screen's width
+    sprite->color = Color(0.5f, 0.8f, 1.0f, 1.0f);
+    auto frame = Capture();
+    ASSERT_TRUE(frame && frame->Loaded());
+    EXPECT_EQ(sprite->sprite->GetTexture()->CopyCount(), 0u);
+    EXPECT_TRUE(Near(PixelAtWorld(*frame, {-1.0f, 0.5f, 0}), {Modulated(255, 0.5f), 0, 0, 255}, 1));
+    EXPECT_TRUE(Near(PixelAtWorld(*frame, {1.0f, 0.5f, 0}), {0, Modulated(255, 0.8f), 0, 255}, 1));
+}
+
 TEST_F(TintedDraw, MoreColoursThanTheCacheHoldsStillDrawRightInOneFrame) {
     // Six sprites of one picture in six colours: the cache keeps four copies; the other
     // two are drawn from the picture itself, in their own colours.
