@@ -14,6 +14,7 @@
 //                [--game PATH] [--assets DIR] [--solutions DIR] [--keep DIR] [--report FILE]
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -70,18 +71,25 @@ std::optional<ScreenSize> ToSize(const std::string& text) {
     return size;
 }
 
-// "traced,ink,nothing,short"
+// The checks by their names on the command line (and in the run folders' names).
+struct CheckOption {
+    const char* name;
+    Check check;
+};
+constexpr CheckOption kCheckOptions[] = {{"traced", Check::Traced},        {"ink", Check::Ink},
+                                         {"nothing", Check::Nothing},      {"short", Check::ShortStroke},
+                                         {"solutions", Check::Solution},   {"thumbnail", Check::Thumbnail}};
+
+// "traced,ink,nothing,short,solutions"
 std::optional<std::vector<Check>> ToChecks(const std::string& text) {
     std::vector<Check> checks;
     for (std::size_t from = 0; from <= text.size();) {
         const std::size_t comma = std::min(text.find(',', from), text.size());
         const std::string name = text.substr(from, comma - from);
-        if (name == "traced") checks.push_back(Check::Traced);
-        else if (name == "ink") checks.push_back(Check::Ink);
-        else if (name == "nothing") checks.push_back(Check::Nothing);
-        else if (name == "short") checks.push_back(Check::ShortStroke);
-        else if (name == "solutions") checks.push_back(Check::Solution);
-        else return std::nullopt;
+        const auto* option = std::find_if(std::begin(kCheckOptions), std::end(kCheckOptions),
+                                          [&](const CheckOption& o) { return name == o.name && o.check != Check::Thumbnail; });
+        if (option == std::end(kCheckOptions)) return std::nullopt;
+        checks.push_back(option->check);
         from = comma + 1;
     }
     return checks;
@@ -117,13 +125,10 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
 }
 
 std::string Name(const LevelRun& run) {
-    return "level" + std::to_string(run.level) + "-" + std::string(run.check == Check::Traced        ? "traced"
-                                                                 : run.check == Check::Ink         ? "ink"
-                                                                 : run.check == Check::Nothing     ? "nothing"
-                                                                 : run.check == Check::ShortStroke ? "short"
-                                                                 : run.check == Check::Solution    ? "solution" + run.solution
-                                                                                                   : "thumbnail") +
-           "-" + run.size.Text() + "-seed" + std::to_string(run.seed);
+    const auto* option = std::find_if(std::begin(kCheckOptions), std::end(kCheckOptions),
+                                      [&](const CheckOption& o) { return o.check == run.check; });
+    return "level" + std::to_string(run.level) + "-" + option->name + run.solution + "-" + run.size.Text() + "-seed" +
+           std::to_string(run.seed);
 }
 
 // Writes each run's script (and settings); a run that cannot be prepared is settled as a problem.
