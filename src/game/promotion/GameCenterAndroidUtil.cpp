@@ -1,26 +1,14 @@
 #include "game/promotion/GameCenterAndroidUtil.h"
 
-#include <cctype>
-
 #include "engine/Log.h"
 #include "game/services/FeedbackUpload.h"
+#include "game/ui/UrlOpener.h"
 
 namespace Game {
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::string> GameCenterAndroidUtil::StoreLinkId(std::string_view link) {
     constexpr std::string_view prefix = "market://details?";
-    if (!StartsWithNoCase(link, prefix)) return std::nullopt;
+    if (!UrlOpener::StartsWithNoCase(link, prefix)) return std::nullopt;
     std::string_view query = link.substr(prefix.size());
     query = query.substr(0, query.find('#'));
     while (!query.empty()) {
@@ -34,7 +22,7 @@ std::optional<std::string> GameCenterAndroidUtil::StoreLinkId(std::string_view l
 }
 
 int GameCenterAndroidUtil::OpenUrl(const std::string& link) {
-    if (StartsWithNoCase(link, "market:")) {
+    if (UrlOpener::StartsWithNoCase(link, "market:")) {
         const auto id = StoreLinkId(link);
         if (!id) {
             Engine::Log::Warning("GameCenterAndroidUtil: a store link without a package id was not opened");

@@ -1,5 +1,4 @@
 // OpenStorePage (declared in FeedbackUpload.h): the store link of the "like" button.
-#include <cctype>
 #include <string_view>
 
 #include "engine/Log.h"
@@ -13,18 +12,10 @@ namespace {
 
 constexpr std::string_view marketDetails = "market://details?id=";
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool OpenStorePage(const std::string& link) {
-    if (StartsWithNoCase(link, marketDetails)) {
+    if (Game::UrlOpener::StartsWithNoCase(link, marketDetails)) {
         // The desktop has no store app: the same page on the store's web site.
         const std::string_view id = std::string_view(link).substr(marketDetails.size());
         const std::string details = Engine::Settings::GetString("store.webDetailsUrl");

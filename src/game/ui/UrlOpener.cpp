@@ -12,15 +12,15 @@ namespace {
 
 UrlOpener::Hook& CurrentHook() { return GameContext::Current().urlOpenerHook; }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+}  // namespace
+
+bool UrlOpener::StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+    if (text.size() < lowerPrefix.size()) return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lowerPrefix[i]) return false;
     }
     return true;
 }
-
-}  // namespace
 
 bool UrlOpener::IsWebAddress(std::string_view url) {
     for (const char c : url) {

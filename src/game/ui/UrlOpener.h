@@ -22,6 +22,9 @@ public:
     // "http://" or "https://" (any case) followed by a host, and no spaces or control
     // characters anywhere.
     static bool IsWebAddress(std::string_view url);
+    // Whether `text` begins with `lowerPrefix` (written in lower case), in any case: link
+    // schemes such as "https://" or "market://".
+    static bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix);
 
     // Replaces the system browser, for tests and headless runs; an empty hook restores it.
     // Held by the game context.
