@@ -30,6 +30,7 @@
 
 #if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
 #include "support/LoopbackServer.h"
+#include "support/FrameLoop.h"
 #endif
 
 namespace {
@@ -242,14 +243,7 @@ protected:
 
     // Steps frames and the web requests, as the frame loop does, until `done` holds.
     bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            scene.Step(1.0f / 60.0f);
-            Engine::WebRequestManager::Instance().Poll();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return TestSupport::RunFramesUntil(scene, done, seconds);
     }
     // Runs until the downloader is idle with nothing waiting.
     bool RunUntilIdle(double seconds = 10) {

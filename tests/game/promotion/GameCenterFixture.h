@@ -26,6 +26,7 @@
 #include "game/promotion/GameCenterEntry.h"
 #include "game/promotion/LogoButtonController.h"
 #include "game/promotion/TreasureBoxController.h"
+#include "support/FrameLoop.h"
 
 namespace GameCenterTest {
 
@@ -93,14 +94,7 @@ protected:
 
     // Frames (and web requests) until `done` holds, in real time for the timers' workers.
     bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            StepFrames(1);
-            Engine::WebRequestManager::Instance().Poll();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return TestSupport::RunFramesUntil(scene, done, seconds) || done();
     }
 
     // The show and click events of the entry: "<event>:<name_s>:<type_s>[:<category_s>]".

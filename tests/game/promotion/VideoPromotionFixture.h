@@ -35,6 +35,7 @@
 #include "game/promotion/VideoResourceManager.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
+#include "support/FrameLoop.h"
 
 namespace PromotionVideos {
 
@@ -155,14 +156,7 @@ public:
 
 // Steps the scene and the web requests, as the frame loop does, until `done` holds.
 inline bool RunUntil(Engine::Scene& scene, const std::function<bool()>& done, double seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        scene.Step(1.0f / 60.0f);
-        Engine::WebRequestManager::Instance().Poll();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return TestSupport::RunFramesUntil(scene, done, seconds);
 }
 inline bool RunUntilDownloaded(Engine::Scene& scene, double seconds = 10) {
     return RunUntil(
