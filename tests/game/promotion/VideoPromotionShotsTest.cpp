@@ -37,6 +37,7 @@
 #include "game/ui/StartView.h"
 #include "game/ui/StartScreensFixture.h"
 #include "support/FrameShot.h"
+#include "support/FrameLoop.h"
 
 namespace {
 
@@ -86,14 +87,7 @@ protected:
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
     bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            StepFrames(1);
-            Engine::WebRequestManager::Instance().Poll();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return TestSupport::RunFramesUntil(scene, done, seconds);
     }
     static Rect Bounds(const Engine::GameObject* go) {
         return dynamic_cast<const Engine::RectTransform*>(go->transform())->WorldBounds();
