@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
 #include "engine/Resources.h"
 #include "game/core/GameApp.h"
 #include "game/level/JsonLinesPrompt.h"
@@ -83,7 +84,8 @@ std::vector<Keepout> MapKeepouts(int map) {
     std::vector<Keepout> out;
     const auto text = Engine::Resources::LoadText("Prefabs/Map/map" + std::to_string(map));
     if (!text) return out;
-    const json document = json::parse(*text, nullptr, false);
+    std::string error;
+    const json document = Engine::JsonReader::TryParse(*text, "map template", error).value_or(json());
     if (!document.is_object() || !document.contains("children") || !document["children"].is_array()) return out;
     for (const json& child : document["children"]) {
         if (!child.is_object() || child.value("name", "") == "Bound") continue;
@@ -151,12 +153,13 @@ std::optional<std::vector<Stroke>> DecodeLines(const std::string& text, const st
 
 std::optional<std::vector<Solution>> LoadSolutions(const std::filesystem::path& folder, int map, std::string& problem) {
     const std::filesystem::path file = folder / ("Solutions" + std::to_string(map) + ".json");
-    std::ifstream in(file);
-    if (!in) {
+    const auto text = Engine::Resources::ReadFile(file);
+    if (!text) {
         problem = "no solutions file " + file.string() + " (is the level built?)";
         return std::nullopt;
     }
-    const json document = json::parse(in, nullptr, false);
+    std::string error;
+    const json document = Engine::JsonReader::TryParse(*text, file.string(), error).value_or(json());
     if (!document.is_object() || !document.contains("solutions") || !document["solutions"].is_array()) {
         problem = file.string() + " is not a solutions file";
         return std::nullopt;
@@ -245,8 +248,9 @@ bool WriteCheckScript(const std::filesystem::path& file, Check check, const std:
 }
 
 bool WriteCheckSettings(const std::filesystem::path& file, const std::filesystem::path& assets, std::string& problem) {
-    std::ifstream in(assets / "settings.json");
-    json settings = json::parse(in, nullptr, false);
+    const auto text = Engine::Resources::ReadFile(assets / "settings.json");
+    std::string error;
+    json settings = text ? Engine::JsonReader::TryParse(*text, "settings", error).value_or(json()) : json();
     if (!settings.is_object()) {
         problem = "cannot read " + (assets / "settings.json").string();
         return false;
