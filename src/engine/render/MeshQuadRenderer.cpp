@@ -26,8 +26,20 @@ std::optional<Rect> MeshQuadRenderer::Bounds() const {
 void MeshQuadRenderer::Draw(Painter& painter) {
     Vector2 corners[4];
     if (!Corners(corners)) return;
-    painter.DrawQuad(corners, colourInTexture ? Color::White() : color * MaterialColor(), ShownTexture(), uvRect,
-                     MaterialBlend());
+    const Color tint = colourInTexture ? Color::White() : color * MaterialColor();
+    if (parts.empty()) {
+        painter.DrawQuad(corners, tint, ShownTexture(), uvRect, MaterialBlend());
+        return;
+    }
+    // Corners are bottom-left, bottom-right, top-right, top-left.
+    const Vector2 origin = corners[3], across = corners[2] - corners[3], down = corners[0] - corners[3];
+    auto at = [&](float s, float t) { return origin + across * s + down * t; };
+    for (const Part& part : parts) {
+        const Rect& p = part.place;
+        const Vector2 quad[4] = {at(p.x, p.y + p.height), at(p.x + p.width, p.y + p.height), at(p.x + p.width, p.y),
+                                 at(p.x, p.y)};
+        painter.DrawQuad(quad, tint, ShownTexture(), part.uv, MaterialBlend());
+    }
 }
 
 INKBLOOM_REGISTER_COMPONENT(MeshQuadRenderer, [](MeshQuadRenderer& r, FieldReader& f) {

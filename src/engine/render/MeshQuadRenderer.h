@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -19,6 +20,15 @@ public:
     bool colourInTexture = false;
     Rect uvRect{0, 0, 1, 1};      // part of the texture shown (origin top-left)
     std::shared_ptr<Texture> texture;
+    // For a picture that is mostly clear (the liquid): the parts of it that have content,
+    // drawn instead of the whole quad, so the clear rest costs no blending. Each is a part
+    // of the texture (`uv`, origin top-left as `uvRect`) and its place on the quad
+    // (`place`: 0..1 across from the left and down from the top). Empty: the whole quad.
+    struct Part {
+        Rect uv;
+        Rect place;
+    };
+    std::vector<Part> parts;
 
     // What it shows now: `texture`, else the material's "_MainTex".
     Texture* ShownTexture() const;

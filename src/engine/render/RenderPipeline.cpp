@@ -134,6 +134,8 @@ void RenderPipeline::RenderFrame(Scene& scene) {
         s.hookInstalled = true;
     }
 
+    beforeFrame.Invoke(scene);
+
     s.cameras.clear();
     for (Camera* camera : Camera::Registry()) {
         if (camera->IsAlive() && InScene(camera, scene)) s.cameras.push_back(camera);

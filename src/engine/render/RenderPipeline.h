@@ -27,6 +27,11 @@ class RenderPipeline {
 public:
     static void RenderFrame(Scene& scene);
 
+    // Called at the start of every drawn frame, before the cameras and renderers are
+    // gathered: work only a drawn picture needs (the liquid's shading) runs here rather than
+    // in the scene's step, so frames that are not drawn skip it.
+    static inline CallbackList<void(Scene&)> beforeFrame;
+
     // Drawn on the screen after every camera; the painter maps y-up screen pixels.
     // The UI toolkit registers its canvases here (order = canvas sorting order).
     static inline CallbackList<void(Painter&)> overlayPasses;

@@ -117,10 +117,16 @@ std::shared_ptr<Texture> Texture::MakeCopy(const CopyKey& key) const {
     return made;
 }
 
+long Texture::CopiedPixels() const {
+    long total = 0;
+    for (const MadeCopy& c : copies) total += static_cast<long>(c.key.width) * c.key.height;
+    return total;
+}
+
 Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
-    if (!surface || SDL_MUSTLOCK(surface) || key.width <= 0 || key.height <= 0 ||
-        static_cast<long>(key.width) * key.height > MaxCopyPixels || key.w <= 0 || key.h <= 0 || key.x < 0 ||
-        key.y < 0 || key.x + key.w > width || key.y + key.h > height) {
+    const long pixels = static_cast<long>(key.width) * key.height;
+    if (!surface || SDL_MUSTLOCK(surface) || key.width <= 0 || key.height <= 0 || pixels > MaxCopyPixels ||
+        key.w <= 0 || key.h <= 0 || key.x < 0 || key.y < 0 || key.x + key.w > width || key.y + key.h > height) {
         return nullptr;
     }
     for (MadeCopy& c : copies) {
@@ -129,23 +135,28 @@ Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
             return c.texture.get();
         }
     }
-    MadeCopy* slot = nullptr;
-    if (copies.size() < MaxCopies) {
-        slot = &copies.emplace_back();
-    } else {
-        // Room only from a copy not drawn in this frame.
-        auto idle = std::min_element(copies.begin(), copies.end(),
-                                     [](const MadeCopy& a, const MadeCopy& b) { return a.lastUsed < b.lastUsed; });
-        if (idle->lastUsed >= frame) return nullptr;
-        slot = &*idle;
+    // Room from the copies not drawn in this frame, the longest unused first; none is
+    // given up unless the new one then fits.
+    long used = CopiedPixels();
+    std::vector<std::size_t> idle;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i].lastUsed < frame) idle.push_back(i);
     }
+    std::sort(idle.begin(), idle.end(), [this](std::size_t a, std::size_t b) { return copies[a].lastUsed < copies[b].lastUsed; });
+    std::size_t freed = 0, count = copies.size();
+    while ((count >= MaxCopies || used + pixels > MaxCopyPixels) && freed < idle.size()) {
+        const CopyKey& gone = copies[idle[freed++]].key;
+        used -= static_cast<long>(gone.width) * gone.height;
+        --count;
+    }
+    if (count >= MaxCopies || used + pixels > MaxCopyPixels) return nullptr;
     auto made = MakeCopy(key);
-    if (!made) {
-        if (!slot->texture) copies.pop_back();
-        return nullptr;
-    }
-    *slot = {key, std::move(made), frame};
-    return slot->texture.get();
+    if (!made) return nullptr;
+    idle.resize(freed);
+    std::sort(idle.rbegin(), idle.rend());  // erased from the back, so the indices hold
+    for (std::size_t i : idle) copies.erase(copies.begin() + static_cast<long>(i));
+    copies.push_back({key, std::move(made), frame});
+    return copies.back().texture.get();
 }
 
 void Texture::SetFilterMode(FilterMode mode) {

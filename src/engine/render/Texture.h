@@ -61,16 +61,19 @@ public:
         bool operator==(const CopyKey&) const = default;
     };
     // The copy for `key`, made when first asked for and kept while it is used. At most
-    // MaxCopies are kept; one not drawn in this frame makes room for a new one (so a
-    // tween makes one copy a frame, and only while fewer are in use). The same key
-    // always gives the same pixels, so a frame looks the same whatever was drawn before.
-    // nullptr without a CPU copy or while all copies are in use in this frame: the
-    // caller then draws the picture itself. `frame` counts the frames drawn.
+    // MaxCopies are kept, of MaxCopyPixels together (a sliced panel shown at a few sizes
+    // takes nine small copies a size); copies not drawn in this frame make room for a new
+    // one, the longest unused first (so a tween makes one copy a frame, and only while
+    // there is room). The same key always gives the same pixels, so a frame looks the
+    // same whatever was drawn before. nullptr without a CPU copy or while the copies in
+    // use in this frame leave no room: the caller then draws the picture itself. `frame`
+    // counts the frames drawn.
     Texture* Copy(const CopyKey& key, std::uint64_t frame);
     bool HasCopy(const CopyKey& key) const;
-    static constexpr std::size_t MaxCopies = 4;
-    static constexpr int MaxCopyPixels = 2048 * 2048;
+    static constexpr std::size_t MaxCopies = 32;
+    static constexpr long MaxCopyPixels = 2048 * 2048;
     std::size_t CopyCount() const { return copies.size(); }
+    long CopiedPixels() const;
 
     // Through the cache: the same object for the same path until ClearCache.
     static std::shared_ptr<Texture> Load(std::string_view path);

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshQuadRenderer.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/StreamingTexture.h"
 #include "game/liquid/FlowObject.h"
@@ -52,6 +53,46 @@ PixelArea Aligned(const PixelArea& area) {
     if (area.Empty()) return {};
     return PixelArea{area.x0 & ~1, area.y0 & ~1, area.x1 | 1, area.y1 | 1}.Clamped(LiquidCameraSupport::OutputWidth,
                                                                                      LiquidCameraSupport::OutputHeight);
+}
+
+// The parts of `area` that have content, for the plane to draw instead of all of it: bands
+// of BandRows rows, each cut into runs of columns with a texel that is not clear (runs
+// closer than MergeGap joined, so a body with holes stays one part). Each run keeps a clear
+// texel either side, where the smooth scaling fades the edge, and even texels as the area
+// does. Empty: one part would be the whole area.
+constexpr int BandRows = 32;
+constexpr int MergeGap = 12;
+void ContentParts(const std::vector<std::uint8_t>& rgba, const PixelArea& area, std::vector<std::uint8_t>& columns,
+                  std::vector<PixelArea>& parts) {
+    parts.clear();
+    if (area.Empty()) return;
+    columns.assign(LiquidCameraSupport::OutputWidth, 0);
+    for (int y0 = area.y0; y0 <= area.y1; y0 += BandRows) {
+        const int y1 = std::min(y0 + BandRows - 1, area.y1);
+        std::fill(columns.begin() + area.x0, columns.begin() + area.x1 + 1, 0);
+        for (int y = y0; y <= y1; ++y) {
+            const std::uint8_t* alpha = rgba.data() + y * kPitch + 3;
+            for (int x = area.x0; x <= area.x1; ++x) columns[static_cast<std::size_t>(x)] |= alpha[x * 4];
+        }
+        int first = -1, last = -1;
+        auto close = [&] {
+            if (first < 0) return;
+            parts.push_back(Aligned(PixelArea{first - 1, y0, last + 1, y1}.Clamped(LiquidCameraSupport::OutputWidth,
+                                                                                   LiquidCameraSupport::OutputHeight)));
+            first = -1;
+        };
+        for (int x = area.x0; x <= area.x1; ++x) {
+            if (!columns[static_cast<std::size_t>(x)]) continue;
+            if (first >= 0 && x - last > MergeGap) close();
+            if (first < 0) first = x;
+            last = x;
+        }
+        close();
+    }
+    if (parts.size() == 1 && parts.front().x0 <= area.x0 && parts.front().x1 >= area.x1 &&
+        parts.front().y0 <= area.y0 && parts.front().y1 >= area.y1) {
+        parts.clear();
+    }
 }
 
 // Only the area goes to the texture; the rest of it is never shown.
@@ -121,7 +162,20 @@ LiquidLook LiquidCameraSupport::LookFor(int kind) const {
     return look;
 }
 
-void LiquidCameraSupport::LateUpdate() { RenderLiquid(); }
+void LiquidCameraSupport::Awake() {
+    if (beforeFrameId) return;
+    beforeFrameId = Engine::RenderPipeline::beforeFrame.Add([this](Engine::Scene& scene) {
+        if (IsActiveAndEnabled() && gameObject()->GetScene() == &scene) RenderLiquid();
+    });
+}
+
+void LiquidCameraSupport::OnDestroy() {
+    if (beforeFrameId) Engine::RenderPipeline::beforeFrame.Remove(beforeFrameId);
+    beforeFrameId = 0;
+}
+
+// Freed without its destroy hook (a scene torn down at exit): it still leaves the list.
+LiquidCameraSupport::~LiquidCameraSupport() { OnDestroy(); }
 
 void LiquidCameraSupport::RenderLiquid() {
     Engine::Camera* camera = GetCamera();
@@ -202,7 +256,7 @@ void LiquidCameraSupport::RenderLiquid() {
         if (!plane->material) plane->material = Engine::Material::Create("LiquidPlane");
         plane->material->SetMainTexture(liquid_tx);
         plane->color = mainColor;
-        Show(plane, liquid_tx, view, waterArea);
+        Show(plane, liquid_tx, view, waterArea, pixels);
     }
     if (!otherArea.Empty() && !other_tx) other_tx = Engine::StreamingTexture::Create(OutputWidth, OutputHeight, "LiquidOther");
     if (other_tx) Upload(other_tx, otherPixels, otherArea);
@@ -215,16 +269,17 @@ void LiquidCameraSupport::RenderLiquid() {
     }
     if (Engine::MeshQuadRenderer* other = otherRenderer.Get()) {
         other->color = mainColor;
-        Show(other, other_tx, view, otherArea);
+        Show(other, other_tx, view, otherArea, otherPixels);
     }
 }
 
 void LiquidCameraSupport::Show(Engine::MeshQuadRenderer* plane, const std::shared_ptr<Engine::StreamingTexture>& texture,
-                               const Engine::Rect& view, const PixelArea& area) const {
+                               const Engine::Rect& view, const PixelArea& area, const std::vector<std::uint8_t>& rgba) {
     // Nothing splatted: nothing to draw (an empty plane still cost a full-screen copy).
     plane->SetEnabled(!area.Empty());
     plane->texture = texture;
     plane->colourInTexture = true;
+    plane->parts.clear();
     if (area.Empty()) return;
     constexpr float w = OutputWidth, h = OutputHeight;
     const float left = view.x + static_cast<float>(area.x0) / w * view.width;
@@ -246,6 +301,16 @@ void LiquidCameraSupport::Show(Engine::MeshQuadRenderer* plane, const std::share
     const auto [v, dv] = span(area.y0, area.y1 + 1, h);
     plane->uvRect = {u, v, du, dv};
     plane->transform()->SetPosition({(left + right) * 0.5f, (top + bottom) * 0.5f, plane->transform()->Position().z});
+
+    ContentParts(rgba, area, columns, contentParts);
+    const float across = static_cast<float>(area.Width()), down = static_cast<float>(area.Height());
+    for (const PixelArea& part : contentParts) {
+        const auto [pu, pdu] = span(part.x0, part.x1 + 1, w);
+        const auto [pv, pdv] = span(part.y0, part.y1 + 1, h);
+        plane->parts.push_back({{pu, pv, pdu, pdv},
+                                {static_cast<float>(part.x0 - area.x0) / across, static_cast<float>(part.y0 - area.y0) / down,
+                                 static_cast<float>(part.Width()) / across, static_cast<float>(part.Height()) / down}});
+    }
 }
 
 }  // namespace Game

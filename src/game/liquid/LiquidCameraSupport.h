@@ -1,5 +1,5 @@
 // Draws the liquid as one smooth body. Sits on the liquid camera, which sees only the
-// particle pictures (its culling mask); each frame, after the game has moved them, the
+// particle pictures (its culling mask); each drawn frame, before anything is drawn, the
 // pictures are splatted into the 768 x 1024 liquid texture, blurred and thresholded on
 // the CPU (LiquidPass) and shown on `targetRnderer`. Water takes the colour of
 // `targetRnderer`'s material "_Color" (the flow controller's liquid plane), shaded into
@@ -52,7 +52,8 @@ public:
     // The output material, shared by every liquid camera ("_Color", "_Cutoff", "_Stroke", ...).
     static const std::shared_ptr<Engine::Material>& OutputMaterial();
 
-    // One frame of the pass; LateUpdate calls it, tests call it directly.
+    // One frame of the pass; every drawn frame of its scene calls it before anything is
+    // drawn (frames that are not drawn skip it), tests call it directly.
     void RenderLiquid();
     const LiquidPass* PassFor(int kind) const { return passes[static_cast<std::size_t>(kind)].get(); }
     // The shaded water (in the plane's water colour) and the other kinds, RGBA, top row
@@ -66,23 +67,30 @@ public:
     // The world rectangle the liquid texture covers.
     Engine::Rect ViewRect() const;
 
-    void LateUpdate() override;
+    ~LiquidCameraSupport() override;
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
     Engine::Camera* GetCamera();
     LiquidLook LookFor(int kind) const;
 
     Engine::Ref<Engine::Camera> mCamera;
+    int beforeFrameId = 0;  // in RenderPipeline::beforeFrame
     std::array<std::unique_ptr<LiquidPass>, 3> passes;  // water, gas, lava; made when first needed
     std::array<bool, 3> used{};
+    // Shows `area` of the picture `rgba` on `plane`: the area's place, texture part and the
+    // parts of it with content.
     void Show(Engine::MeshQuadRenderer* plane, const std::shared_ptr<Engine::StreamingTexture>& texture,
-              const Engine::Rect& view, const PixelArea& area) const;
+              const Engine::Rect& view, const PixelArea& area, const std::vector<std::uint8_t>& rgba);
     PixelArea waterArea;  // of `pixels`, shown and cleared next frame
     PixelArea otherArea;  // of `otherPixels`
 
     std::vector<std::uint8_t> pixels;       // water
     std::vector<std::uint8_t> otherPixels;  // gas and lava
     std::vector<std::uint8_t> layer;        // one kind's shading before it is laid over the other
+    std::vector<std::uint8_t> columns;      // Show's scratch: which columns of a band have content
+    std::vector<PixelArea> contentParts;    // Show's scratch
 };
 
 }  // namespace Game

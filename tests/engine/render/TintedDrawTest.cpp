@@ -126,30 +126,76 @@ TEST_F(TintedDraw, APictureZoomedPastTheScreenMakesNoCopyAndStillDrawsRight) {
 }
 
 TEST_F(TintedDraw, MoreColoursThanTheCacheHoldsStillDrawRightInOneFrame) {
-    // Six sprites of one picture in six colours: the cache keeps four copies; the other
-    // two are drawn from the picture itself, in their own colours.
+    // Two more sprites of one picture than the cache holds copies, each in its own grey:
+    // the ones past the cache are drawn from the picture itself, in their own colours.
     std::vector<std::uint8_t> pixels(16 * 16 * 4, 255);
     pixels[3] = 254;  // one texel differs: not a plain picture, so the copies are used
     const auto shared = Texture::FromPixels(16, 16, pixels.data());
     ASSERT_FALSE(shared->IsPlain());
-    const float greys[] = {0.1f, 0.25f, 0.4f, 0.55f, 0.7f, 0.85f};
-    std::vector<SpriteRenderer*> sprites;
-    for (int i = 0; i < 6; ++i) {
-        auto* s = AddSprite("Grey" + std::to_string(i), {-2.5f + static_cast<float>(i), 0, 0}, White);
+    const int count = static_cast<int>(Texture::MaxCopies) + 2;
+    auto place = [](int i) { return Vector3{-2.0f + static_cast<float>(i % 5), 3.9f - static_cast<float>(i / 5) * 1.2f, 0}; };
+    auto grey = [count](int i) { return 0.05f + 0.9f * static_cast<float>(i) / static_cast<float>(count); };
+    for (int i = 0; i < count; ++i) {
+        auto* s = AddSprite("Grey" + std::to_string(i), place(i), White);
         s->sprite = SpriteOf(shared, 16.0f);  // 1 unit across
-        s->color = Color(greys[i], greys[i], greys[i], 1);
-        sprites.push_back(s);
+        s->color = Color(grey(i), grey(i), grey(i), 1);
     }
     for (int round = 0; round < 3; ++round) {
         auto frame = Capture();
         ASSERT_TRUE(frame && frame->Loaded());
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(std::to_string(round) + "/" + std::to_string(i));
-            const int g = Modulated(255, greys[i]);
-            EXPECT_TRUE(Near(PixelAtWorld(*frame, {-2.5f + static_cast<float>(i), 0.2f, 0}), {g, g, g, 255}, 1));
+            const int g = Modulated(255, grey(i));
+            EXPECT_TRUE(Near(PixelAtWorld(*frame, place(i) + Vector3{0, 0.2f, 0}), {g, g, g, 255}, 1));
         }
     }
     EXPECT_EQ(shared->CopyCount(), Texture::MaxCopies);
+}
+
+// The copy cache's room: a panel sliced into nine parts and shown at three sizes keeps a
+// copy of every part (none of them goes through the renderer's slow tinted stretch every
+// frame); big copies are bounded by their pixels, and only copies not drawn in this frame
+// give up their place.
+TEST_F(TintedDraw, TheCopyCacheHoldsEveryPartOfASlicedPanelAndStaysBounded) {
+    std::vector<std::uint8_t> pixels(64 * 64 * 4, 255);
+    pixels[3] = 0;  // a clear corner texel: not plain
+    const auto panel = Texture::FromPixels(64, 64, pixels.data());
+    auto part = [](int i, int size) {
+        Texture::CopyKey key;
+        key.tint = 0xffecf8ffu;
+        key.x = (i % 3) * 20;
+        key.y = (i / 3) * 20;
+        key.w = key.h = 20;
+        key.width = 20 + (i % 3 == 1 ? 100 * size : 0);
+        key.height = 20 + (i / 3 == 1 ? 40 * size : 0);
+        return key;
+    };
+    std::uint64_t frame = 1;
+    for (; frame <= 3; ++frame) {
+        for (int size = 1; size <= 3; ++size) {
+            for (int i = 0; i < 9; ++i) EXPECT_TRUE(panel->Copy(part(i, size), frame)) << size << "/" << i;
+        }
+    }
+    EXPECT_EQ(panel->CopyCount(), 4u + 5u * 3u) << "the corners are the same at every size";
+
+    const auto big = Texture::FromPixels(64, 64, pixels.data());
+    auto zoomed = [](int side) {
+        Texture::CopyKey key;
+        key.w = key.h = 64;
+        key.width = key.height = side;
+        return key;
+    };
+    EXPECT_TRUE(big->Copy(zoomed(1500), frame));
+    EXPECT_FALSE(big->Copy(zoomed(1501), frame)) << "both would pass the pixel bound; the first is in use";
+    EXPECT_TRUE(big->Copy(zoomed(1501), frame + 1)) << "the next frame it takes the unused one's place";
+    EXPECT_EQ(big->CopyCount(), 1u);
+    // A zoom tween: a new size every frame, never more than the bounds.
+    for (int side = 100; side < 1400; side += 25) {
+        ++frame;
+        ASSERT_TRUE(big->Copy(zoomed(side), frame + 1)) << side;
+        EXPECT_LE(big->CopyCount(), Texture::MaxCopies);
+        EXPECT_LE(big->CopiedPixels(), Texture::MaxCopyPixels);
+    }
 }
 
 TEST_F(TintedDraw, PlainAndOpaquePicturesKeepTheirLookAndSeeThroughTintsStillBlend) {

@@ -187,6 +187,78 @@ TEST_F(LiquidCamera, WithNothingSplattedThePlanesAreOffAndLastFramesLiquidIsGone
     EXPECT_EQ(PixelAt({1.5f, -2.0f})[3], 0);
 }
 
+// The shading is work for the picture only: steps that are not drawn (the headless runner's
+// --no-render, the level checker) skip it; a drawn frame shades the liquid where it is then.
+TEST_F(LiquidCamera, TheLiquidIsShadedForDrawnFramesOnly) {
+    SpriteRenderer* drop = Drop({-1.0f, 1.0f});
+    StepFrames(5);
+    EXPECT_TRUE(support->WaterArea().Empty()) << "stepping alone shades nothing";
+    EXPECT_FALSE(support->liquid_tx);
+
+    const SDL_Color shown = ScreenColourAt({-1.0f, 1.0f});
+    EXPECT_NEAR(shown.b, 255, 3) << "the drawn frame shows the drop";
+    EXPECT_GT(PixelAt({-1.0f, 1.0f})[3], 0);
+
+    drop->transform()->SetPosition({1.5f, -2.0f});
+    StepFrames(3);
+    EXPECT_GT(PixelAt({-1.0f, 1.0f})[3], 0) << "not redone until the next drawn frame";
+    EXPECT_NEAR(ScreenColourAt({1.5f, -2.0f}).b, 255, 3);
+    EXPECT_EQ(PixelAt({-1.0f, 1.0f})[3], 0);
+
+    // A frame of another scene leaves this one's liquid alone.
+    Scene other;
+    RenderPipeline::RenderFrame(other);
+    EXPECT_GT(PixelAt({1.5f, -2.0f})[3], 0);
+
+    // Gone with its object: later frames draw without calling it.
+    DestroyImmediate(support->gameObject());
+    support = nullptr;
+    EXPECT_TRUE(RenderPipeline::beforeFrame.Empty());
+    RenderPipeline::RenderFrame(scene);
+}
+
+// Liquid in three far places (two streams side by side and a pool below): the plane draws
+// only the parts with content, and the screen looks as when it drew the whole area.
+TEST_F(LiquidCamera, ThePlaneDrawsOnlyWhereTheLiquidIsAndLooksTheSame) {
+    for (int i = 0; i < 8; ++i) {
+        Drop({-2.0f, 2.0f - 0.2f * static_cast<float>(i)});
+        Drop({2.0f, 2.0f - 0.2f * static_cast<float>(i)});
+    }
+    for (int i = 0; i < 12; ++i) Drop({-0.6f + 0.1f * static_cast<float>(i % 6), -2.5f + 0.1f * static_cast<float>(i / 6)});
+    ScreenColourAt({0, 0});
+    ASSERT_GE(plane->parts.size(), 3u) << "the gaps between the streams and the pool are not drawn";
+    float drawn = 0;
+    for (const auto& part : plane->parts) drawn += part.place.width * part.place.height;
+    EXPECT_LT(drawn, 0.5f) << "well under the whole covered area";
+
+    auto frame = [&] {
+        RenderPipeline::RenderFrame(scene);
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot(Display::ReadFrame(), SDL_FreeSurface);
+        return shot;
+    };
+    const auto inParts = frame();
+    support->SetEnabled(false);  // keep this frame's liquid, drawn whole now
+    plane->parts.clear();
+    const auto whole = frame();
+    ASSERT_TRUE(inParts && whole);
+    int liquid = 0, differing = 0, largest = 0;
+    for (int y = 0; y < whole->h; ++y) {
+        const auto* a = static_cast<const std::uint8_t*>(inParts->pixels) + y * inParts->pitch;
+        const auto* b = static_cast<const std::uint8_t*>(whole->pixels) + y * whole->pitch;
+        for (int i = 0; i < whole->w * 4; i += 4) {
+            liquid += b[i + 2] != 0;  // the background is black; the water is blue
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(a[i + c] - b[i + c]));
+            differing += d > 4;  // the scaling's rounding moves a colour by a few steps
+            largest = std::max(largest, d);
+        }
+    }
+    ASSERT_GT(liquid, 2000);
+    // Where a band of parts meets the next, the smooth scaling does not reach across: an
+    // edge crossing it differs in a pixel row on either side.
+    EXPECT_LE(differing * 100, liquid) << "at most a pixel in a hundred differs, largest by " << largest;
+}
+
 TEST_F(LiquidCamera, GasAndLavaLookDifferentFromWater) {
     // A small pool of real particles of one kind, packed as in a cup.
     auto kindColour = [&](FlowObjectState state) {
