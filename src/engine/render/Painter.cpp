@@ -221,15 +221,6 @@ void Painter::DrawQuad(const Vector2 (&corners)[4], const Color (&colors)[4], Te
                      transform.Point(corners[3])};
     float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
     if (softwareRenderer) {
-        // The software renderer cuts a rectangle's place and size to whole pixels: a corner
-        // a rounding error short of a pixel would lose that pixel, and pictures laid edge
-        // to edge (the liquid's parts) would overlap or leave a gap.
-        for (Vector2& p : px) {
-            for (float* c : {&p.x, &p.y}) {
-                const float whole = std::round(*c);
-                if (std::abs(*c - whole) < 1e-3f) *c = whole;
-            }
-        }
         const Vector2 texels = texture ? Vector2{static_cast<float>(texture->Width()), static_cast<float>(texture->Height())}
                                        : Vector2{};
         if (!ClipUpright(px, colors, texels, u0, u1, v0, v1)) return;  // wholly outside
