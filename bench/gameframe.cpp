@@ -3,8 +3,9 @@
 // 720x1280 software renderer), on the game's own scene: BuildGameScene with its loading
 // screen, flow controller, liquid camera and plane, play view and views.
 //
-//   BM_LevelFrame/N         level 1 open in the play view, N particles poured by the
-//                           game's own emitter (FlowObjectGenerator from spouts spread
+//   BM_LevelFrame/N         level 1 open in the play view and its opening reveal over, N
+//                           particles poured by the game's own emitter
+//                           (FlowObjectGenerator from spouts spread
 //                           over the top of the view, the judge never reaching its
 //                           verdict); then 60 frames, drawn and not drawn in turn, so
 //                           both follow the same pour: the mean of each kind
@@ -39,6 +40,7 @@
 #include "game/core/GameControl.h"
 #include "game/core/GameScene.h"
 #include "game/liquid/FlowObjectGenerator.h"
+#include "game/ui/LoadMask.h"
 #include "game/ui/MediatorMgr.h"
 #include "game/ui/UIMediator.h"
 
@@ -123,6 +125,13 @@ void BM_LevelFrame(benchmark::State& state) {
         if (!control || control->GameSte() != Game::GameState::Start) {
             state.SkipWithError("level 1 did not open");
             return;
+        }
+        // The frames of play, not the level's opening: the heart-shaped reveal and the
+        // loading mask are over first.
+        Engine::Transform* view = Game::MediatorMgr::Instance().GetMediator("PlayView")->ViewComponent()->transform();
+        Engine::Transform* reveal = view->FindDeep("Mask");
+        for (int i = 0; i < 300 && (Game::LoadMask::Instance() || (reveal && reveal->gameObject()->ActiveSelf())); ++i) {
+            run.Frame(true);
         }
         // Spouts across the top of the game camera's view, pouring N between them in
         // about half a second of bursts; a long wait keeps the judge from its verdict.
