@@ -287,6 +287,17 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
     constexpr std::array<std::uint8_t, 4> clear{0, 0, 0, 0};
     // The lone drops' cones may reach past the field's area.
     forEachCone([&](const Box& b, float, float, float, float) { shadedArea.Add({b.x0, b.y0, b.x1, b.y1}); });
+    // Where each picture column samples the field: the texel on its left and the weight of
+    // the one on its right (the same on every row).
+    if (scale > 1 && !shadedArea.Empty()) {
+        columns.resize(static_cast<std::size_t>(outWidth));
+        weights.resize(static_cast<std::size_t>(outWidth));
+        for (int x = 0; x < outWidth; ++x) {
+            const float fx = std::clamp(fieldX(x), 0.0f, Width - 1.0f);
+            columns[static_cast<std::size_t>(x)] = static_cast<int>(fx);
+            weights[static_cast<std::size_t>(x)] = fx - static_cast<float>(static_cast<int>(fx));
+        }
+    }
     for (int y = shadedArea.y0; y <= shadedArea.y1; ++y) {
         // The texture's first row is the top of the picture; the field's is the bottom.
         const float fy = std::clamp(fieldY(y), 0.0f, Height - 1.0f);
@@ -304,25 +315,35 @@ void LiquidPass::Shade(const LiquidLook& look, Engine::Color tint, std::uint8_t*
         // A pixel between two clear (or two body) texels needs no sampling: the blend of
         // values all below the cut-off (or above the body's edge) stays there. The margin
         // covers the rounding of the blend.
-        const int tx0 = std::clamp(static_cast<int>(fieldX(shadedArea.x0)), 0, Width - 1);
-        const int tx1 = std::min(static_cast<int>(std::clamp(fieldX(shadedArea.x1), 0.0f, Width - 1.0f)) + 1, Width - 1);
+        const int tx0 = columns[static_cast<std::size_t>(shadedArea.x0)];
+        const int tx1 = std::min(columns[static_cast<std::size_t>(shadedArea.x1)] + 1, Width - 1);
         for (int t = tx0; t <= tx1; ++t) {
             const float lo = std::min(r0[t], r1[t]), hi = std::max(r0[t], r1[t]);
             kinds[static_cast<std::size_t>(t)] = hi < clearBelow ? KindClear : (bodyFast && lo >= bodyFrom ? KindBody : KindMixed);
         }
-        for (int x = shadedArea.x0; x <= shadedArea.x1; ++x) {
-            const float fx = std::clamp(fieldX(x), 0.0f, Width - 1.0f);
-            const int x0 = static_cast<int>(fx);
-            const int x1 = std::min(x0 + 1, Width - 1);
-            const std::uint8_t kind = kinds[static_cast<std::size_t>(x0)];
-            if (kind != KindMixed && kind == kinds[static_cast<std::size_t>(x1)]) {
-                std::copy_n(kind == KindClear ? clear.data() : body.data(), 4, out + x * 4);
+        // And each texel with its right-hand neighbour: the kind of the pixels between them.
+        for (int t = tx0; t <= tx1; ++t) {
+            const std::uint8_t k = kinds[static_cast<std::size_t>(t)];
+            pairs[static_cast<std::size_t>(t)] = k == kinds[static_cast<std::size_t>(std::min(t + 1, Width - 1))] ? k : KindMixed;
+        }
+        for (int x = shadedArea.x0; x <= shadedArea.x1;) {
+            const int x0 = columns[static_cast<std::size_t>(x)];
+            const std::uint8_t kind = pairs[static_cast<std::size_t>(x0)];
+            if (kind == KindMixed) {
+                const int x1 = std::min(x0 + 1, Width - 1);
+                const float wx = weights[static_cast<std::size_t>(x)];
+                const float top = r0[x0] + (r0[x1] - r0[x0]) * wx;
+                const float bottom = r1[x0] + (r1[x1] - r1[x0]) * wx;
+                write(out + x * 4, top + (bottom - top) * wy);
+                ++x;
                 continue;
             }
-            const float wx = fx - static_cast<float>(x0);
-            const float top = r0[x0] + (r0[x1] - r0[x0]) * wx;
-            const float bottom = r1[x0] + (r1[x1] - r1[x0]) * wx;
-            write(out + x * 4, top + (bottom - top) * wy);
+            // A run of clear (or body) pixels at once.
+            int end = x + 1;
+            while (end <= shadedArea.x1 && pairs[static_cast<std::size_t>(columns[static_cast<std::size_t>(end)])] == kind) ++end;
+            const std::uint8_t* colour = kind == KindClear ? clear.data() : body.data();
+            for (std::uint8_t* p = out + x * 4; p < out + end * 4; p += 4) std::copy_n(colour, 4, p);
+            x = end;
         }
     }
 

@@ -104,6 +104,9 @@ private:
     std::vector<float> scratch;        // same size, between the two halves of a blur pass
     std::vector<Drop> drops;           // kept between frames: capacity is reused
     std::array<std::uint8_t, Width> kinds{};  // per field texel while shading a row: clear, body or mixed
+    std::array<std::uint8_t, Width> pairs{};  // per texel: the kind between it and the next, or mixed
+    std::vector<int> columns;                 // per picture column: the field texel on its left
+    std::vector<float> weights;               // and the right-hand texel's weight
     std::vector<float> cones;          // the lone drops' cones at the picture's size, zero between uses
 };
 
