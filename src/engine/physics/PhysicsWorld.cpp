@@ -845,9 +845,8 @@ void PhysicsWorld::ExitThoseWhoHeard(EnterInFlight& enter) {
     }
 }
 
-void PhysicsWorld::DeliverEnter(std::uint64_t key) {
-    auto it = pairs.find(key);
-    if (it == pairs.end()) return;
+void PhysicsWorld::DeliverEnter(std::unordered_map<std::uint64_t, Pair>::iterator it) {
+    const std::uint64_t key = it->first;
     Pair& p = it->second;  // stays valid: nothing erases a pair while it is being delivered
     Collider2D* a = p.a.Get();
     Collider2D* b = p.b.Get();
@@ -886,9 +885,8 @@ void PhysicsWorld::DeliverEnter(std::uint64_t key) {
     if (p.endRequested) pairs.erase(key);
 }
 
-void PhysicsWorld::DeliverExit(std::uint64_t key, bool forget) {
-    auto it = pairs.find(key);
-    if (it == pairs.end()) return;
+void PhysicsWorld::DeliverExit(std::unordered_map<std::uint64_t, Pair>::iterator it, bool forget) {
+    const std::uint64_t key = it->first;
     Pair& p = it->second;
     Collider2D* a = p.a.Get();
     Collider2D* b = p.b.Get();
@@ -930,17 +928,18 @@ void PhysicsWorld::DeliverContacts() {
             if (p.delivering) continue;
             if (p.touching > 0) {
                 if (!p.reported) {
-                    DeliverEnter(key);
+                    DeliverEnter(it);
                 } else if (p.touchTrigger != p.trigger) {
                     // Became a trigger (or stopped being one) while touching: end the old kind.
-                    DeliverExit(key, false);
+                    DeliverExit(it, false);
                     auto again = pairs.find(key);
-                    if (again != pairs.end() && again->second.touching > 0 && !again->second.reported) DeliverEnter(key);
+                    if (again != pairs.end() && again->second.touching > 0 && !again->second.reported) DeliverEnter(again);
                 }
             } else if (p.reported) {
-                DeliverExit(key, true);
+                DeliverExit(it, true);
             } else {
-                pairs.erase(it);
+                pairs.erase(it);  // began and ended unheard within the step
+                continue;
             }
             CheckPair(key, "its delivery");
         }
@@ -963,7 +962,7 @@ void PhysicsWorld::EndPairsOf(const Collider2D& c, bool deliverExits) {
             p.endRequested = true;
             if (p.enter && deliverExits) ExitThoseWhoHeard(*p.enter);
         } else if (p.reported && deliverExits) {
-            DeliverExit(key, true);
+            DeliverExit(it, true);
         } else {
             pairs.erase(it);
         }

@@ -175,8 +175,9 @@ private:
     void ContactEnded(b2Contact* contact);
     void Queue(std::uint64_t key, Pair& pair);
     void DeliverContacts();
-    void DeliverEnter(std::uint64_t key);
-    void DeliverExit(std::uint64_t key, bool forget);
+    // Both take the pair's record; it may be gone when they return.
+    void DeliverEnter(std::unordered_map<std::uint64_t, Pair>::iterator it);
+    void DeliverExit(std::unordered_map<std::uint64_t, Pair>::iterator it, bool forget);
     void EndPairsOf(const Collider2D& c, bool deliverExits);
     void ExitThoseWhoHeard(EnterInFlight& enter);
     void WakeBodiesTouching(b2Body* body);
