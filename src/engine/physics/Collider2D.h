@@ -95,6 +95,12 @@ private:
     Affine2D builtMap;                 // collider-local -> body frame used for the fixtures
     unsigned long long syncedVersion = 0;
     int worldSlot = -1;
+    // The rigidbody whose pass covers this collider's moves: set while it sits on that
+    // body's own object and the body is in the world; the body's collidersVersion then
+    // stands for syncedVersion. Every other collider in the world is "loose" and is
+    // checked each step (looseSlot: its place in the world's list of them).
+    Rigidbody2D* ridingOn = nullptr;
+    int looseSlot = -1;
 };
 
 }  // namespace Engine

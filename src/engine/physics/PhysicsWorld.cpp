@@ -261,6 +261,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
     rb.bodyTransform = t;
     rb.writtenAngle = def.angle;
     rb.syncedVersion = t->Version();
+    rb.collidersVersion = rb.syncedVersion;
     rb.worldSlot = static_cast<int>(rigidbodies.size());
     rigidbodies.push_back(&rb);
 
@@ -274,6 +275,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
             BuildFixtures(*c, false);
         }
     }
+    for (Collider2D* c : rb.colliders) UpdateRiding(*c);
     rb.ApplyMass();
 }
 
@@ -285,6 +287,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
     rb.awake = rb.body->IsAwake();
     if (world) world->DestroyBody(rb.body);
     rb.body = nullptr;
+    for (Collider2D* c : rb.colliders) UpdateRiding(*c);
     if (rb.worldSlot >= 0) {
         Rigidbody2D* last = rigidbodies.back();
         rigidbodies[static_cast<std::size_t>(rb.worldSlot)] = last;
@@ -341,6 +344,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c.worldSlot = static_cast<int>(colliders.size());
     colliders.push_back(&c);
     AttachCollider(c, c.FindRigidbody(nullptr), true);
+    UpdateRiding(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c, bool deliverExits) {
@@ -360,6 +364,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& c, bool deliverExits) {
         std::erase(c.rigidbody->colliders, &c);
         c.rigidbody = nullptr;
     }
+    UpdateRiding(c);
     ReleaseWorldIfEmpty();
 }
 
@@ -371,6 +376,7 @@ void PhysicsWorld::AttachCollider(Collider2D& c, Rigidbody2D* rb, bool updateMas
     c.rigidbody = rb;
     if (rb && std::find(rb->colliders.begin(), rb->colliders.end(), &c) == rb->colliders.end()) rb->colliders.push_back(&c);
     BuildFixtures(c, updateMass);
+    UpdateRiding(c);
 }
 
 void PhysicsWorld::DetachCollider(Collider2D& c) {
@@ -378,6 +384,32 @@ void PhysicsWorld::DetachCollider(Collider2D& c) {
     if (c.rigidbody) {
         std::erase(c.rigidbody->colliders, &c);
         c.rigidbody = nullptr;
+    }
+    UpdateRiding(c);
+}
+
+void PhysicsWorld::UpdateRiding(Collider2D& c) {
+    Rigidbody2D* rb = c.rigidbody;
+    Rigidbody2D* riding = c.inWorld && rb && rb->body && c.shapeTransform == rb->bodyTransform ? rb : nullptr;
+    if (riding != c.ridingOn) {
+        if (c.ridingOn) {
+            // What the body's pass had covered becomes the collider's own again.
+            c.syncedVersion = std::max(c.syncedVersion, c.ridingOn->collidersVersion);
+            --c.ridingOn->ridingColliders;
+        }
+        if (riding) ++riding->ridingColliders;
+        c.ridingOn = riding;
+    }
+    const bool loose = c.inWorld && !riding;
+    if (loose && c.looseSlot < 0) {
+        c.looseSlot = static_cast<int>(looseColliders.size());
+        looseColliders.push_back(&c);
+    } else if (!loose && c.looseSlot >= 0) {
+        Collider2D* last = looseColliders.back();
+        looseColliders[static_cast<std::size_t>(c.looseSlot)] = last;
+        last->looseSlot = c.looseSlot;
+        looseColliders.pop_back();
+        c.looseSlot = -1;
     }
 }
 
@@ -520,7 +552,9 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::SyncTransformsToBodies(float dt) {
     moved.clear();
-    for (Rigidbody2D* rb : rigidbodies) {
+    const std::size_t bodyCount = rigidbodies.size();
+    for (std::size_t i = 0; i < bodyCount; ++i) {
+        Rigidbody2D* rb = rigidbodies[i];
         b2Body* body = rb->body;
         Transform* t = rb->bodyTransform;
         const auto version = t->Version();
@@ -532,21 +566,45 @@ void PhysicsWorld::SyncTransformsToBodies(float dt) {
             rb->writtenAngle = angle;
             rb->syncedVersion = version;
         }
-        if ((rb->hasMoveTarget || rb->hasMoveRotation) && body->GetType() != b2_staticBody) {
-            rb->velocityBeforeMove = FromB2(body->GetLinearVelocity());
-            rb->angularVelocityBeforeMove = body->GetAngularVelocity();
-            rb->restoreVelocity = true;
-            moved.push_back(rb);
-            if (rb->hasMoveTarget) body->SetLinearVelocity(ToB2((rb->moveTarget - FromB2(body->GetPosition())) / dt));
-            if (rb->hasMoveRotation) body->SetAngularVelocity((rb->moveRotation - body->GetAngle()) / dt);
-            body->SetAwake(true);
+        if (rb->hasMoveTarget || rb->hasMoveRotation) {
+            if (body->GetType() != b2_staticBody) {
+                rb->velocityBeforeMove = FromB2(body->GetLinearVelocity());
+                rb->angularVelocityBeforeMove = body->GetAngularVelocity();
+                rb->restoreVelocity = true;
+                moved.push_back(rb);
+                if (rb->hasMoveTarget) body->SetLinearVelocity(ToB2((rb->moveTarget - FromB2(body->GetPosition())) / dt));
+                if (rb->hasMoveRotation) body->SetAngularVelocity((rb->moveRotation - body->GetAngle()) / dt);
+                body->SetAwake(true);
+            }
+            rb->hasMoveTarget = rb->hasMoveRotation = false;
         }
-        rb->hasMoveTarget = rb->hasMoveRotation = false;
         rb->awakeBeforeStep = body->IsAwake();
+        if (version != rb->collidersVersion) {
+            // The colliders riding on it moved with it: they are checked below.
+            rb->collidersVersion = version;
+            if (rb->ridingColliders > 0) {
+                for (Collider2D* c : rb->colliders) {
+                    if (c->ridingOn == rb) checked.push_back(c);
+                }
+            }
+        }
     }
 
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        Collider2D* c = colliders[i];
+    // The loose colliders and those of bodies game code moved, in the world's order of
+    // colliders (the order their shapes are remade in decides Box2D's order of contacts).
+    const bool riders = !checked.empty();
+    checked.insert(checked.end(), looseColliders.begin(), looseColliders.end());
+    auto bySlot = [](const Collider2D* x, const Collider2D* y) { return x->worldSlot < y->worldSlot; };
+    if (riders || !std::is_sorted(checked.begin(), checked.end(), bySlot)) {
+        std::sort(checked.begin(), checked.end(), bySlot);
+    }
+    if (!riders && !std::is_sorted(looseColliders.begin(), looseColliders.end(), bySlot)) {
+        // Kept in that order so the next steps need no sort.
+        looseColliders = checked;
+        for (std::size_t i = 0; i < looseColliders.size(); ++i) looseColliders[i]->looseSlot = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        Collider2D* c = checked[i];
         const auto version = c->shapeTransform->Version();
         if (version == c->syncedVersion) continue;
         c->syncedVersion = version;
@@ -566,19 +624,13 @@ void PhysicsWorld::SyncTransformsToBodies(float dt) {
             TeleportBody(c->ownBody, t->Position(), t->Rotation2D() * Deg2Rad);
         }
     }
+    checked.clear();
 }
 
 void PhysicsWorld::SyncBodiesToTransforms() {
     written.clear();
-    for (Rigidbody2D* rb : rigidbodies) {
-        b2Body* body = rb->body;
-        if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
-        if (!body->IsAwake() && !rb->awakeBeforeStep) continue;  // slept through the step
-        written.push_back(rb);
-    }
     // One change per body: position and (when it turned) rotation together, without
     // building the transform's matrix, which the next reader builds once.
-    bool nested = false;
     auto write = [](Rigidbody2D* rb, Transform* t) {
         const b2Vec2& p = rb->body->GetPosition();
         const float angle = rb->body->GetAngle();
@@ -590,14 +642,32 @@ void PhysicsWorld::SyncBodiesToTransforms() {
         t->SetPose2D({p.x, p.y}, degrees);
         rb->syncedVersion = t->Version();
     };
-    for (Rigidbody2D* rb : written) {
+    // Most shapes ride on the body's own object: its version covers them; the others
+    // (on objects below it) are marked one by one.
+    auto syncColliders = [](Rigidbody2D* rb) {
+        rb->collidersVersion = rb->syncedVersion;
+        if (rb->colliders.size() == static_cast<std::size_t>(rb->ridingColliders)) return;
+        for (Collider2D* c : rb->colliders) {
+            if (c->ridingOn != rb) c->syncedVersion = c->shapeTransform->Version();
+        }
+    };
+    bool nested = false;
+    const std::size_t bodyCount = rigidbodies.size();
+    for (std::size_t i = 0; i < bodyCount; ++i) {
+        Rigidbody2D* rb = rigidbodies[i];
+        b2Body* body = rb->body;
+        if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
+        if (!body->IsAwake() && !rb->awakeBeforeStep) continue;  // slept through the step
+        written.push_back(rb);
         Transform* t = rb->bodyTransform;
         nested = nested || t->Parent() != nullptr;
         write(rb, t);
+        syncColliders(rb);
     }
+    if (!nested) return;
     // A body under another moving body was carried along when its parent was written
     // after it: write it again (a few rounds cover any nesting met in practice).
-    for (int round = 0; nested && round < 4; ++round) {
+    for (int round = 0; round < 4; ++round) {
         bool again = false;
         for (Rigidbody2D* rb : written) {
             Transform* t = rb->bodyTransform;
@@ -608,12 +678,7 @@ void PhysicsWorld::SyncBodiesToTransforms() {
         }
         if (!again) break;
     }
-    for (Rigidbody2D* rb : written) {
-        for (Collider2D* c : rb->colliders) {
-            // Most shapes sit on the body's own object: its version is at hand.
-            c->syncedVersion = c->shapeTransform == rb->bodyTransform ? rb->syncedVersion : c->shapeTransform->Version();
-        }
-    }
+    for (Rigidbody2D* rb : written) syncColliders(rb);
 }
 
 void PhysicsWorld::FinishMoves() {
@@ -780,9 +845,8 @@ void PhysicsWorld::ExitThoseWhoHeard(EnterInFlight& enter) {
     }
 }
 
-void PhysicsWorld::DeliverEnter(std::uint64_t key) {
-    auto it = pairs.find(key);
-    if (it == pairs.end()) return;
+void PhysicsWorld::DeliverEnter(std::unordered_map<std::uint64_t, Pair>::iterator it) {
+    const std::uint64_t key = it->first;
     Pair& p = it->second;  // stays valid: nothing erases a pair while it is being delivered
     Collider2D* a = p.a.Get();
     Collider2D* b = p.b.Get();
@@ -821,9 +885,8 @@ void PhysicsWorld::DeliverEnter(std::uint64_t key) {
     if (p.endRequested) pairs.erase(key);
 }
 
-void PhysicsWorld::DeliverExit(std::uint64_t key, bool forget) {
-    auto it = pairs.find(key);
-    if (it == pairs.end()) return;
+void PhysicsWorld::DeliverExit(std::unordered_map<std::uint64_t, Pair>::iterator it, bool forget) {
+    const std::uint64_t key = it->first;
     Pair& p = it->second;
     Collider2D* a = p.a.Get();
     Collider2D* b = p.b.Get();
@@ -865,17 +928,18 @@ void PhysicsWorld::DeliverContacts() {
             if (p.delivering) continue;
             if (p.touching > 0) {
                 if (!p.reported) {
-                    DeliverEnter(key);
+                    DeliverEnter(it);
                 } else if (p.touchTrigger != p.trigger) {
                     // Became a trigger (or stopped being one) while touching: end the old kind.
-                    DeliverExit(key, false);
+                    DeliverExit(it, false);
                     auto again = pairs.find(key);
-                    if (again != pairs.end() && again->second.touching > 0 && !again->second.reported) DeliverEnter(key);
+                    if (again != pairs.end() && again->second.touching > 0 && !again->second.reported) DeliverEnter(again);
                 }
             } else if (p.reported) {
-                DeliverExit(key, true);
+                DeliverExit(it, true);
             } else {
-                pairs.erase(it);
+                pairs.erase(it);  // began and ended unheard within the step
+                continue;
             }
             CheckPair(key, "its delivery");
         }
@@ -898,7 +962,7 @@ void PhysicsWorld::EndPairsOf(const Collider2D& c, bool deliverExits) {
             p.endRequested = true;
             if (p.enter && deliverExits) ExitThoseWhoHeard(*p.enter);
         } else if (p.reported && deliverExits) {
-            DeliverExit(key, true);
+            DeliverExit(it, true);
         } else {
             pairs.erase(it);
         }

@@ -153,6 +153,9 @@ private:
     void RebuildCollider(Collider2D& c);
     void AttachCollider(Collider2D& c, Rigidbody2D* rb, bool updateMass);
     void DetachCollider(Collider2D& c);
+    // Files the collider as riding on its body or as loose, after anything that may
+    // change which it is (attached, detached, its body made or removed, left the world).
+    void UpdateRiding(Collider2D& c);
     void BuildFixtures(Collider2D& c, bool updateMass);
     void DestroyFixtures(Collider2D& c, bool updateMass);
     Affine2D ColliderToBody(const Collider2D& c) const;
@@ -172,8 +175,9 @@ private:
     void ContactEnded(b2Contact* contact);
     void Queue(std::uint64_t key, Pair& pair);
     void DeliverContacts();
-    void DeliverEnter(std::uint64_t key);
-    void DeliverExit(std::uint64_t key, bool forget);
+    // Both take the pair's record; it may be gone when they return.
+    void DeliverEnter(std::unordered_map<std::uint64_t, Pair>::iterator it);
+    void DeliverExit(std::unordered_map<std::uint64_t, Pair>::iterator it, bool forget);
     void EndPairsOf(const Collider2D& c, bool deliverExits);
     void ExitThoseWhoHeard(EnterInFlight& enter);
     void WakeBodiesTouching(b2Body* body);
@@ -185,6 +189,8 @@ private:
     Vector2 appliedGravity;
     std::vector<Rigidbody2D*> rigidbodies;
     std::vector<Collider2D*> colliders;
+    std::vector<Collider2D*> looseColliders;  // those checked every step (Collider2D::ridingOn)
+    std::vector<Collider2D*> checked;         // scratch of the collider pass
     std::unordered_map<std::uint64_t, Pair> pairs;
     std::vector<std::uint64_t> queue;
     std::vector<Rigidbody2D*> written;  // scratch of the write-back pass

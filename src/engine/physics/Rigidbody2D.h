@@ -134,6 +134,10 @@ private:
     Transform* bodyTransform = nullptr;  // its object's, kept while in the world (saves lookups per step)
     std::vector<Collider2D*> colliders;  // attached, with or without shapes in the world
     unsigned long long syncedVersion = 0;
+    // The transform version the colliders on this body's own object were last checked
+    // or written at (see Collider2D::ridingOn), and how many ride on it.
+    unsigned long long collidersVersion = 0;
+    int ridingColliders = 0;
     int worldSlot = -1;
     bool hasMoveTarget = false;
     Vector2 moveTarget;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "PhysicsTestSupport.h"
 #include "engine/physics/EdgeCollider2D.h"
@@ -123,6 +124,71 @@ TEST_F(ColliderTest, NestedBodyKeepsItsOwnColliders) {
     EXPECT_NEAR(outer->transform()->Position().x, 1.0f, 1e-3f);
     EXPECT_NEAR(innerObject->transform()->Position().x, 3.0f, 1e-3f);
     EXPECT_NEAR(innerObject->transform()->Position().y, 1.0f, 1e-3f);
+}
+
+// A shape on its body's own object is checked only when game code changed that object
+// (the body's own moves do not count): every way of changing it must still reach the
+// shape at the next step, also with the body moving and its object written every step.
+TEST_F(ColliderTest, ChangesOfTheShapesFrameReachAMovingBody) {
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody2D* body, Transform* holder)> change;
+    };
+    const Case cases[] = {
+        {"own scale", [](Rigidbody2D* body, Transform*) { body->transform()->SetLocalScale({3, 3, 1}); }},
+        {"own scale, then the body placed in the same frame",
+         [](Rigidbody2D* body, Transform*) {
+             body->transform()->SetLocalScale({3, 3, 1});
+             body->SetPosition(body->Position() + Vector2{0.5f, 0});
+         }},
+        {"the parent's scale", [](Rigidbody2D*, Transform* holder) { holder->SetLocalScale({3, 3, 1}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Physics2D::SetGravity({0, 0});
+        GameObject* holder = Make("Holder", {0, 0});
+        GameObject* ball = Make("Ball", {0, 0}, holder->transform());
+        auto* body = ball->AddComponent<Rigidbody2D>();
+        auto* circle = ball->AddComponent<CircleCollider2D>();
+        circle->SetRadius(0.5f);
+        body->SetVelocity({1, 0});
+        Steps(5);  // moving: its object is written every step
+        c.change(body, holder->transform());
+        Steps(1);
+        const Vector2 at = body->Position();
+        EXPECT_TRUE(circle->OverlapPoint(at + Vector2{1.2f, 0}));  // radius 1.5 now
+        EXPECT_FALSE(circle->OverlapPoint(at + Vector2{1.7f, 0}));
+        Steps(5);
+        EXPECT_TRUE(circle->OverlapPoint(body->Position() + Vector2{0, 1.2f}));
+        scene.DestroyImmediate(holder);
+        Steps(1);
+    }
+}
+
+// A shape whose rigidbody is switched off waits for it while its object is moved, and
+// rides on the body again once it is back: later changes of its object still reach it.
+TEST_F(ColliderTest, ShapeWaitingForItsSwitchedOffBodyFollowsItAgain) {
+    Physics2D::SetGravity({0, 0});
+    GameObject* piece = Make("Piece", {0, 0});
+    auto* body = piece->AddComponent<Rigidbody2D>();
+    auto* circle = piece->AddComponent<CircleCollider2D>();
+    circle->SetRadius(0.5f);
+    body->SetVelocity({1, 0});
+    Steps(2);
+    body->SetEnabled(false);
+    EXPECT_FALSE(circle->IsInSimulation());
+    piece->transform()->SetPosition({5, 5, 0});
+    Steps(2);
+    EXPECT_FALSE(circle->IsInSimulation());
+    body->SetEnabled(true);
+    EXPECT_TRUE(circle->OverlapPoint({5, 5}));
+    Steps(10);
+    const Vector2 at = Vector2(piece->transform()->Position());
+    EXPECT_NEAR(at.x, 5.2f, 1e-3f);  // kept its velocity
+    EXPECT_TRUE(circle->OverlapPoint(at));
+    piece->transform()->SetLocalScale({3, 3, 1});
+    Steps(1);
+    EXPECT_TRUE(circle->OverlapPoint(body->Position() + Vector2{0, 1.2f}));
 }
 
 // The way a finished stroke is built: segment colliders under "Line", switched off while
