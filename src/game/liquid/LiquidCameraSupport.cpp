@@ -60,7 +60,7 @@ PixelArea Aligned(const PixelArea& area) {
 // closer than MergeGap joined, so a body with holes stays one part). Each run keeps a clear
 // texel either side, where the smooth scaling fades the edge, and even texels as the area
 // does. Empty: one part would be the whole area.
-constexpr int BandRows = 32;
+constexpr int BandRows = 16;
 constexpr int MergeGap = 12;
 void ContentParts(const std::vector<std::uint8_t>& rgba, const PixelArea& area, std::vector<std::uint8_t>& columns,
                   std::vector<PixelArea>& parts) {
