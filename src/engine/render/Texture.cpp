@@ -129,6 +129,15 @@ Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
             return c.texture.get();
         }
     }
+    // A key asked for once (a tween asks for a new size or tint every frame) is drawn by
+    // the caller: its copy would be used once. It gets one when it comes again.
+    std::erase_if(waiting, [frame](const AskedKey& w) { return w.frame + 1 < frame; });
+    auto asked = std::find_if(waiting.begin(), waiting.end(), [&key](const AskedKey& w) { return w.key == key; });
+    if (asked == waiting.end()) {
+        if (waiting.size() < MaxCopies * 2) waiting.push_back({key, frame});
+        return nullptr;
+    }
+    asked->frame = frame;  // still waiting if every copy is in use in this frame
     MadeCopy* slot = nullptr;
     if (copies.size() < MaxCopies) {
         slot = &copies.emplace_back();
@@ -139,12 +148,16 @@ Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
         if (idle->lastUsed >= frame) return nullptr;
         slot = &*idle;
     }
+    // The copy it replaces goes first: two big copies and their SDL textures never
+    // live at once.
+    *slot = {};
     auto made = MakeCopy(key);
     if (!made) {
-        if (!slot->texture) copies.pop_back();
+        copies.erase(copies.begin() + (slot - copies.data()));
         return nullptr;
     }
     *slot = {key, std::move(made), frame};
+    std::erase_if(waiting, [&key](const AskedKey& w) { return w.key == key; });
     return slot->texture.get();
 }
 
