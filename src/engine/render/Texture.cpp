@@ -129,15 +129,10 @@ Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
             return c.texture.get();
         }
     }
-    // A key asked for once (a tween asks for a new size or tint every frame) is drawn by
-    // the caller: its copy would be used once. It gets one when it comes again.
-    std::erase_if(waiting, [frame](const AskedKey& w) { return w.frame + 1 < frame; });
-    auto asked = std::find_if(waiting.begin(), waiting.end(), [&key](const AskedKey& w) { return w.key == key; });
-    if (asked == waiting.end()) {
-        if (waiting.size() < MaxCopies * 2) waiting.push_back({key, frame});
-        return nullptr;
-    }
-    asked->frame = frame;  // still waiting if every copy is in use in this frame
+    // Copies not drawn in this frame or the one before go first: a tween of the size or
+    // tint makes a copy a frame, and the ones it drew before are not drawn again (a
+    // zoom's copies, each with its SDL texture, were the peak of a level opening).
+    std::erase_if(copies, [frame](const MadeCopy& c) { return c.lastUsed + 1 < frame; });
     MadeCopy* slot = nullptr;
     if (copies.size() < MaxCopies) {
         slot = &copies.emplace_back();
@@ -157,7 +152,6 @@ Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
         return nullptr;
     }
     *slot = {key, std::move(made), frame};
-    std::erase_if(waiting, [&key](const AskedKey& w) { return w.key == key; });
     return slot->texture.get();
 }
 

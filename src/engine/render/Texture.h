@@ -60,15 +60,13 @@ public:
         int width = 0, height = 0;         // the copy's size
         bool operator==(const CopyKey&) const = default;
     };
-    // The copy for `key`, made when it is asked for a second time in this frame or the
-    // next and kept while it is used: a key asked for once is drawn by the caller, so a
-    // tween of the size or tint (a new key every frame) makes no copies at all (a zoom's
-    // copies and their SDL textures, each drawn once, were the peak of a level opening).
-    // At most MaxCopies are kept; one not drawn in this frame makes room for a new one.
-    // The same key always gives the same pixels, so a frame looks the same whatever was
-    // drawn before. nullptr without a CPU copy, for a key asked for the first time, or
-    // while all copies are in use in this frame: the caller then draws the picture
-    // itself. `frame` counts the frames drawn.
+    // The copy for `key`, made when first asked for and kept while it is used. At most
+    // MaxCopies are kept; one not drawn in this frame makes room for a new one, and a new
+    // one first releases those not drawn in this frame or the one before (so a tween makes
+    // one copy a frame, and keeps no more than the last two it drew). The same key
+    // always gives the same pixels, so a frame looks the same whatever was drawn before.
+    // nullptr without a CPU copy or while all copies are in use in this frame: the
+    // caller then draws the picture itself. `frame` counts the frames drawn.
     Texture* Copy(const CopyKey& key, std::uint64_t frame);
     bool HasCopy(const CopyKey& key) const;
     static constexpr std::size_t MaxCopies = 4;
@@ -111,13 +109,6 @@ private:
         std::uint64_t lastUsed = 0;
     };
     std::vector<MadeCopy> copies;
-    // Keys asked for once, with the frame they were asked in: one that comes again in
-    // that frame or the next gets its copy.
-    struct AskedKey {
-        CopyKey key;
-        std::uint64_t frame = 0;
-    };
-    std::vector<AskedKey> waiting;
     std::shared_ptr<Texture> MakeCopy(const CopyKey& key) const;
     void Examine();
     SDL_Texture* handle = nullptr;

@@ -66,9 +66,6 @@ TEST_F(TintedDraw, ATintedStretchedPictureLooksTheSameFromItsCopyAsSdlDrawsIt) {
     sprite->sprite = Sprite::Create(TwoColourTexture(100));  // 100 pixels shown at 64
     sprite->color = Color(0.5f, 0.8f, 1.0f, 1.0f);
     Texture* texture = sprite->sprite->GetTexture().get();
-    // Its first frame is SDL's own draw; the copy is made when it is drawn the same way again.
-    ASSERT_TRUE(Capture());
-    EXPECT_EQ(texture->CopyCount(), 0u);
     auto fromCopy = Capture();
     ASSERT_TRUE(fromCopy && fromCopy->Loaded());
     EXPECT_EQ(texture->CopyCount(), 1u);
@@ -128,10 +125,10 @@ TEST_F(TintedDraw, APictureZoomedPastTheScreenMakesNoCopyAndStillDrawsRight) {
     EXPECT_TRUE(Near(PixelAtWorld(*frame, {1.0f, 0.5f, 0}), {0, Modulated(255, 0.8f), 0, 255}, 1));
 }
 
-TEST_F(TintedDraw, AZoomMakesNoCopiesAndThePictureGetsOneOnceItStandsStill) {
-    // A level opening's heart zooms from past the screen down to nothing: a new size every
-    // frame. A copy of each size would be drawn once, and with their SDL textures the few
-    // kept were megabytes at the peak of the opening.
+TEST_F(TintedDraw, AZoomKeepsOnlyTheCopiesOfItsLastTwoFrames) {
+    // A level opening's heart zooms down from past the screen: a new size every frame,
+    // so a new copy every frame. The copies of earlier sizes are never drawn again; kept,
+    // they and their SDL textures were megabytes at the peak of every opening.
     auto* sprite = AddSprite("Zoomed", {0, 0, 0}, White);
     sprite->sprite = SpriteOf(TwoColourTexture(64), 64.0f);  // 1 unit across at scale 1
     sprite->color = Color(0.5f, 0.8f, 1.0f, 1.0f);
@@ -142,17 +139,15 @@ TEST_F(TintedDraw, AZoomMakesNoCopiesAndThePictureGetsOneOnceItStandsStill) {
         sprite->transform()->SetLocalScale({scale, scale, 1});
         auto frame = Capture();
         ASSERT_TRUE(frame && frame->Loaded());
-        EXPECT_EQ(texture->CopyCount(), 0u);
+        EXPECT_EQ(texture->CopyCount(), i == 0 ? 1u : 2u) << "this frame's copy and the last frame's";
         const float quarter = scale * 0.25f;
-        EXPECT_TRUE(Near(PixelAtWorld(*frame, {-quarter, 0, 0}), {Modulated(255, 0.5f), 0, 0, 255}, 2));
-        EXPECT_TRUE(Near(PixelAtWorld(*frame, {quarter, 0, 0}), {0, Modulated(255, 0.8f), 0, 255}, 2));
+        EXPECT_TRUE(Near(PixelAtWorld(*frame, {-quarter, 0, 0}), {Modulated(255, 0.5f), 0, 0, 255}, 1));
+        EXPECT_TRUE(Near(PixelAtWorld(*frame, {quarter, 0, 0}), {0, Modulated(255, 0.8f), 0, 255}, 1));
     }
-    // At rest: drawn the same way a second time, it is drawn from one copy from then on.
-    auto settled = Capture();
-    ASSERT_TRUE(settled && settled->Loaded());
-    EXPECT_EQ(texture->CopyCount(), 1u);
+    // At rest nothing more is made or released.
     Capture();
-    EXPECT_EQ(texture->CopyCount(), 1u);
+    Capture();
+    EXPECT_EQ(texture->CopyCount(), 2u);
 }
 
 TEST_F(TintedDraw, MoreColoursThanTheCacheHoldsStillDrawRightInOneFrame) {
