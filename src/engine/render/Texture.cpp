@@ -135,8 +135,12 @@ Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
             return c.texture.get();
         }
     }
-    // Room from the copies not drawn in this frame, the longest unused first; none is
-    // given up unless the new one then fits.
+    // Copies not drawn in this frame or the one before go first: a tween of the size or
+    // tint makes a copy a frame, and the ones it drew before are not drawn again (a
+    // zoom's copies, each with its SDL texture, were the peak of a level opening).
+    std::erase_if(copies, [frame](const MadeCopy& c) { return c.lastUsed + 1 < frame; });
+    // Then room from the copies not drawn in this frame, the longest unused first; none
+    // is given up unless the new one then fits.
     long used = CopiedPixels();
     std::vector<std::size_t> idle;
     for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -150,11 +154,13 @@ Texture* Texture::Copy(const CopyKey& key, std::uint64_t frame) {
         --count;
     }
     if (count >= MaxCopies || used + pixels > MaxCopyPixels) return nullptr;
-    auto made = MakeCopy(key);
-    if (!made) return nullptr;
+    // The copies it replaces go first: two big copies and their SDL textures never live
+    // at once.
     idle.resize(freed);
     std::sort(idle.rbegin(), idle.rend());  // erased from the back, so the indices hold
     for (std::size_t i : idle) copies.erase(copies.begin() + static_cast<long>(i));
+    auto made = MakeCopy(key);
+    if (!made) return nullptr;
     copies.push_back({key, std::move(made), frame});
     return copies.back().texture.get();
 }

@@ -62,12 +62,13 @@ public:
     };
     // The copy for `key`, made when first asked for and kept while it is used. At most
     // MaxCopies are kept, of MaxCopyPixels together (a sliced panel shown at a few sizes
-    // takes nine small copies a size); copies not drawn in this frame make room for a new
-    // one, the longest unused first (so a tween makes one copy a frame, and only while
-    // there is room). The same key always gives the same pixels, so a frame looks the
-    // same whatever was drawn before. nullptr without a CPU copy or while the copies in
-    // use in this frame leave no room: the caller then draws the picture itself. `frame`
-    // counts the frames drawn.
+    // takes nine small copies a size). A new one first releases the copies not drawn in
+    // this frame or the one before (so a tween makes one copy a frame and keeps no more
+    // than the last two it drew), then, if it still does not fit, those not drawn in this
+    // frame, the longest unused first. The same key always gives the same pixels, so a
+    // frame looks the same whatever was drawn before. nullptr without a CPU copy or while
+    // the copies in use in this frame leave no room: the caller then draws the picture
+    // itself. `frame` counts the frames drawn.
     Texture* Copy(const CopyKey& key, std::uint64_t frame);
     bool HasCopy(const CopyKey& key) const;
     static constexpr std::size_t MaxCopies = 32;

@@ -125,6 +125,31 @@ TEST_F(TintedDraw, APictureZoomedPastTheScreenMakesNoCopyAndStillDrawsRight) {
     EXPECT_TRUE(Near(PixelAtWorld(*frame, {1.0f, 0.5f, 0}), {0, Modulated(255, 0.8f), 0, 255}, 1));
 }
 
+TEST_F(TintedDraw, AZoomKeepsOnlyTheCopiesOfItsLastTwoFrames) {
+    // A level opening's heart zooms down from past the screen: a new size every frame,
+    // so a new copy every frame. The copies of earlier sizes are never drawn again; kept,
+    // they and their SDL textures were megabytes at the peak of every opening.
+    auto* sprite = AddSprite("Zoomed", {0, 0, 0}, White);
+    sprite->sprite = SpriteOf(TwoColourTexture(64), 64.0f);  // 1 unit across at scale 1
+    sprite->color = Color(0.5f, 0.8f, 1.0f, 1.0f);
+    Texture* texture = sprite->sprite->GetTexture().get();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const float scale = 4.5f - 0.4f * static_cast<float>(i);  // wholly on the screen throughout
+        sprite->transform()->SetLocalScale({scale, scale, 1});
+        auto frame = Capture();
+        ASSERT_TRUE(frame && frame->Loaded());
+        EXPECT_EQ(texture->CopyCount(), i == 0 ? 1u : 2u) << "this frame's copy and the last frame's";
+        const float quarter = scale * 0.25f;
+        EXPECT_TRUE(Near(PixelAtWorld(*frame, {-quarter, 0, 0}), {Modulated(255, 0.5f), 0, 0, 255}, 1));
+        EXPECT_TRUE(Near(PixelAtWorld(*frame, {quarter, 0, 0}), {0, Modulated(255, 0.8f), 0, 255}, 1));
+    }
+    // At rest nothing more is made or released.
+    Capture();
+    Capture();
+    EXPECT_EQ(texture->CopyCount(), 2u);
+}
+
 TEST_F(TintedDraw, MoreColoursThanTheCacheHoldsStillDrawRightInOneFrame) {
     // Two more sprites of one picture than the cache holds copies, each in its own grey:
     // the ones past the cache are drawn from the picture itself, in their own colours.
