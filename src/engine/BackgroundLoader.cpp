@@ -76,8 +76,15 @@ void BackgroundLoader::Shutdown() {
     }
     wake.notify_all();
     if (worker.joinable()) worker.join();
-    std::lock_guard lock(mutex);
-    stopping = false;
+    {
+        std::lock_guard lock(mutex);
+        stopping = false;
+    }
+    // The dropped ones are no longer this loader's: they complete where they are asked for.
+    std::erase_if(jobs, [](const std::shared_ptr<Job>& job) {
+        std::lock_guard lock(job->mutex);
+        return job->state == Job::State::Queued;
+    });
 }
 
 void BackgroundLoader::Run() {

@@ -62,8 +62,8 @@ public:
     void Poll();
     // Jobs queued and not yet handed over.
     std::size_t Pending() const { return jobs.size(); }
-    // Drops what has not started, waits for what has, joins the worker. Queue starts a
-    // new worker afterwards.
+    // Drops what has not started (Pending no longer counts it), waits for what has, joins
+    // the worker. Queue starts a new worker afterwards.
     void Shutdown();
 
 private:
