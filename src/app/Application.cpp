@@ -137,6 +137,15 @@ int Run(const Options& options) {
         }
     }
 
+    // Where a hitch is: the wall time of each frame's work, for the start-up and first-use traces.
+    std::ofstream frameTimes;
+    if (!options.frameTimes.empty()) {
+        frameTimes.open(options.frameTimes);
+        if (!frameTimes) {
+            return Fail("cannot write the frame times to " + options.frameTimes, 2);
+        }
+    }
+
     if (!Engine::Display::Init(options.headless, options.width, options.height, "Inkbloom")) {
         return Fail("no display could be opened (try --headless)", 3);
     }
@@ -185,15 +194,6 @@ int Run(const Options& options) {
         }
     });
 
-    // Where a hitch is: the wall time of each frame's work, for the start-up and first-use traces.
-    std::ofstream frameTimes;
-    if (!options.frameTimes.empty()) {
-        frameTimes.open(options.frameTimes);
-        if (!frameTimes) {
-            Engine::Display::Shutdown();
-            return Fail("cannot write the frame times to " + options.frameTimes, 2);
-        }
-    }
     const int frames = options.frames > 0 ? options.frames : (options.headless ? kHeadlessDefaultFrames : -1);
     Engine::SystemClock clock;
     double last = clock.Now();

@@ -1,9 +1,11 @@
 #include "game/data/BackgroundPreload.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BackgroundLoader.h"
 #include "engine/JsonReader.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioClip.h"
@@ -42,9 +44,21 @@ void BackgroundPreload::QueueAll(Engine::BackgroundLoader& loader) {
     for (std::string_view sound : Sounds) {
         Engine::AudioClip::Queue(loader, std::string(AssetsMgr::MusicPath) + std::string(sound));
     }
-    for (std::string_view view : Templates) {
-        for (const auto& picture : PicturesOf(view)) Engine::Texture::Queue(loader, picture);
-    }
+    // Reading the templates is work for the worker too; their pictures queue behind it.
+    auto pictures = std::make_shared<std::vector<std::string>>();
+    loader.Queue(
+        [pictures] {
+            for (std::string_view view : Templates) {
+                for (auto& picture : PicturesOf(view)) {
+                    if (std::find(pictures->begin(), pictures->end(), picture) == pictures->end()) {
+                        pictures->push_back(std::move(picture));
+                    }
+                }
+            }
+        },
+        [pictures, &loader] {
+            for (const auto& picture : *pictures) Engine::Texture::Queue(loader, picture);
+        });
 }
 
 }  // namespace Game

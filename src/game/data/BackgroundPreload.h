@@ -32,9 +32,10 @@ public:
 
     // The picture paths a template names ("Texture/..." strings), each once, in the order
     // found; none for a template that is missing or does not parse (its view says so
-    // when it opens).
+    // when it opens). Logs nothing, so the worker may call it.
     static std::vector<std::string> PicturesOf(std::string_view templatePath);
-    // Queues the sounds (the music first) and the templates' pictures.
+    // Queues the sounds (the music first) and a read of the templates, whose hand-over
+    // queues their pictures. `loader` must outlive that hand-over (the game context's does).
     static void QueueAll(Engine::BackgroundLoader& loader);
 };
 
