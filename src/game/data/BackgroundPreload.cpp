@@ -30,13 +30,16 @@ void CollectPictures(const nlohmann::json& value, std::vector<std::string>& out)
 }  // namespace
 
 std::vector<std::string> BackgroundPreload::PicturesOf(std::string_view templatePath) {
-    std::vector<std::string> pictures;
     const auto file = Engine::Resources::Find(templatePath, {".json"});
-    if (!file) return pictures;
-    const auto text = Engine::Resources::ReadFile(*file);
-    std::string error;
+    return file ? PicturesIn(*file) : std::vector<std::string>{};
+}
+
+std::vector<std::string> BackgroundPreload::PicturesIn(const std::filesystem::path& file) {
+    std::vector<std::string> pictures;
+    const auto text = Engine::Resources::ReadFile(file);
     if (!text) return pictures;
-    if (const auto document = Engine::JsonReader::TryParse(*text, templatePath, error)) CollectPictures(*document, pictures);
+    std::string error;
+    if (const auto document = Engine::JsonReader::TryParse(*text, "template", error)) CollectPictures(*document, pictures);
     return pictures;
 }
 
@@ -45,11 +48,16 @@ void BackgroundPreload::QueueAll(Engine::BackgroundLoader& loader) {
         Engine::AudioClip::Queue(loader, std::string(AssetsMgr::MusicPath) + std::string(sound));
     }
     // Reading the templates is work for the worker too; their pictures queue behind it.
+    // The files are found here: the worker never reads the resource root's setting.
+    std::vector<std::filesystem::path> files;
+    for (std::string_view view : Templates) {
+        if (auto file = Engine::Resources::Find(view, {".json"})) files.push_back(std::move(*file));
+    }
     auto pictures = std::make_shared<std::vector<std::string>>();
     loader.Queue(
-        [pictures] {
-            for (std::string_view view : Templates) {
-                for (auto& picture : PicturesOf(view)) {
+        [pictures, files = std::move(files)] {
+            for (const auto& file : files) {
+                for (auto& picture : PicturesIn(file)) {
                     if (std::find(pictures->begin(), pictures->end(), picture) == pictures->end()) {
                         pictures->push_back(std::move(picture));
                     }

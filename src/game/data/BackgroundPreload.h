@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,11 @@ public:
 
     // The picture paths a template names ("Texture/..." strings), each once, in the order
     // found; none for a template that is missing or does not parse (its view says so
-    // when it opens). Logs nothing, so the worker may call it.
+    // when it opens).
     static std::vector<std::string> PicturesOf(std::string_view templatePath);
+    // The same for a template's file; logs nothing and reads no shared setting, so the
+    // worker may call it.
+    static std::vector<std::string> PicturesIn(const std::filesystem::path& file);
     // Queues the sounds (the music first) and a read of the templates, whose hand-over
     // queues their pictures. `loader` must outlive that hand-over (the game context's does).
     static void QueueAll(Engine::BackgroundLoader& loader);

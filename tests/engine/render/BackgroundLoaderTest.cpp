@@ -136,10 +136,7 @@ protected:
             pixels[i * 4 + 2] = static_cast<std::uint8_t>(255 - i);
             pixels[i * 4 + 3] = static_cast<std::uint8_t>(i % 2 ? 255 : 90);
         }
-        auto texture = Texture::FromPixels(width, height, pixels.data());
-        const auto file = root.path() / (path + ".png");
-        std::filesystem::create_directories(file.parent_path());
-        ASSERT_EQ(IMG_SavePNG(const_cast<SDL_Surface*>(texture->Pixels()), file.string().c_str()), 0);
+        ASSERT_TRUE(SavePng(root.path(), path, *Texture::FromPixels(width, height, pixels.data())));
     }
     void WriteBytes(const std::string& path, const std::string& bytes) {
         const auto file = root.path() / path;
