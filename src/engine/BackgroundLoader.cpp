@@ -50,7 +50,7 @@ std::shared_ptr<BackgroundLoader::Job> BackgroundLoader::Queue(std::function<voi
         std::lock_guard lock(mutex);
         waiting.push_back(job);
     }
-    if (!worker.joinable()) worker = std::thread([this] { Run(); });
+    if (!worker) worker = SDL_CreateThread(&BackgroundLoader::RunWorker, "loader", this);
     wake.notify_one();
     return job;
 }
@@ -75,7 +75,8 @@ void BackgroundLoader::Shutdown() {
         waiting.clear();
     }
     wake.notify_all();
-    if (worker.joinable()) worker.join();
+    if (worker) SDL_WaitThread(worker, nullptr);
+    worker = nullptr;
     {
         std::lock_guard lock(mutex);
         stopping = false;
@@ -85,6 +86,11 @@ void BackgroundLoader::Shutdown() {
         std::lock_guard lock(job->mutex);
         return job->state == Job::State::Queued;
     });
+}
+
+int BackgroundLoader::RunWorker(void* loader) {
+    static_cast<BackgroundLoader*>(loader)->Run();
+    return 0;
 }
 
 void BackgroundLoader::Run() {

@@ -22,8 +22,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+struct SDL_Thread;
 
 namespace Engine {
 
@@ -56,7 +57,8 @@ public:
     BackgroundLoader(const BackgroundLoader&) = delete;
     BackgroundLoader& operator=(const BackgroundLoader&) = delete;
 
-    // Main thread. The worker starts with the first job.
+    // Main thread. The worker starts with the first job (if no thread can be made, every
+    // job completes where it is asked for).
     std::shared_ptr<Job> Queue(std::function<void()> work, std::function<void()> finish);
     // Main thread, once a frame: hands over the jobs that are done, in the order queued.
     void Poll();
@@ -68,13 +70,15 @@ public:
 
 private:
     void Run();
+    static int RunWorker(void* loader);
 
     std::vector<std::shared_ptr<Job>> jobs;  // main thread: queued, not handed over
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<Job>> waiting;  // the worker's queue
     bool stopping = false;
-    std::thread worker;
+    // An SDL thread: SDL frees what it keeps per thread (its error text) when it ends.
+    SDL_Thread* worker = nullptr;
 };
 
 }  // namespace Engine
