@@ -12,6 +12,11 @@
 //   BM_StartMenu62Frames    a fresh start: the loading screen's 62 frames to the start
 //                           menu, drawn; the start menu must be open and the loading
 //                           screen gone by then
+//   BM_FirstOpen/V/B        the frame a view first opens in from the start menu (the
+//                           open and that frame drawn), V 0: the wheel, 1: the shop;
+//                           B 1: the background loader has handed over what the loading
+//                           screen queued, B 0: it is stopped after every frame, so every
+//                           picture is read and decoded at its first use, as without it
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -35,13 +40,18 @@
 #include "engine/net/WebRequestManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "game/core/GameContext.h"
 #include "game/core/GameControl.h"
+#include "game/core/GameConfigs.h"
 #include "game/core/GameScene.h"
 #include "game/liquid/FlowObjectGenerator.h"
 #include "game/ui/LoadMask.h"
 #include "game/ui/MediatorMgr.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UIMediator.h"
 
 namespace {
@@ -77,6 +87,11 @@ public:
     ~GameRun() {
         scene->UnloadAll(false);
         WebRequestManager::Instance().AbortAll();
+        context.Context().backgroundLoader.Shutdown();
+        // The next run reads and decodes its pictures again, as a fresh start does.
+        Sprite::ClearCache();
+        Material::ClearCache();
+        Texture::ClearCache();
         Display::Shutdown();
         PlayerPrefs::Close();
         std::filesystem::remove_all(data);
@@ -88,6 +103,7 @@ public:
     void Frame(bool draw) {
         Input::BeginFrame();
         WebRequestManager::Instance().Poll();
+        context.Context().backgroundLoader.Poll();
         scene->Step(kFrame);
         if (draw) {
             RenderPipeline::RenderFrame(*scene);
@@ -96,6 +112,7 @@ public:
     }
 
     Scene& GetScene() { return *scene; }
+    BackgroundLoader& Loader() { return context.Context().backgroundLoader; }
 
 private:
     std::filesystem::path data;
@@ -193,5 +210,38 @@ void BM_StartMenu62Frames(benchmark::State& state) {
     state.counters["menu_open_frame"] = firstOpenFrame;
 }
 BENCHMARK(BM_StartMenu62Frames)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_FirstOpen(benchmark::State& state) {
+    const char* view = state.range(0) == 0 ? "TurntableView" : "ShopView";
+    const bool background = state.range(1) == 1;
+    int opened = 0;
+    for (auto _ : state) {
+        GameRun run(0);
+        // Stopped after every frame, the loader drops what it was given (the hand-over of
+        // the templates' read queues the pictures anew): they wait for their first use.
+        auto frame = [&run, background] {
+            run.Frame(true);
+            if (!background) run.Loader().Shutdown();
+        };
+        for (int i = 0; i < 400 && !(ViewOpen("StartView") && !ViewOpen("LoadingView")); ++i) frame();
+        // The menu's frames until everything queued is handed over.
+        for (int i = 0; i < 2000 && run.Loader().Pending() > 0; ++i) frame();
+        for (int i = 0; i < 10; ++i) frame();
+        const auto start = Clock::now();
+        Game::UIManager::Instance()->OpenUI(view, Game::GameConfigs::ResourcesPath_UI);
+        run.Frame(true);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        opened = ViewOpen(view) && run.Loader().Pending() == 0 ? 1 : 0;
+    }
+    state.counters["opened"] = opened;
+}
+BENCHMARK(BM_FirstOpen)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

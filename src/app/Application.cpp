@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -135,6 +137,15 @@ int Run(const Options& options) {
         }
     }
 
+    // Where a hitch is: the wall time of each frame's work, for the start-up and first-use traces.
+    std::ofstream frameTimes;
+    if (!options.frameTimes.empty()) {
+        frameTimes.open(options.frameTimes);
+        if (!frameTimes) {
+            return Fail("cannot write the frame times to " + options.frameTimes, 2);
+        }
+    }
+
     if (!Engine::Display::Init(options.headless, options.width, options.height, "Inkbloom")) {
         return Fail("no display could be opened (try --headless)", 3);
     }
@@ -190,6 +201,7 @@ int Run(const Options& options) {
     // A minimised window is a game in the background (paused), until it is shown again.
     bool minimised = false;
     for (int frame = 0; !quit && (frames < 0 || frame < frames); ++frame) {
+        const auto frameStart = std::chrono::steady_clock::now();
         Engine::Input::BeginFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -223,6 +235,7 @@ int Run(const Options& options) {
         Engine::Input::SetScreenSize(Engine::Display::Width(), Engine::Display::Height());
         script.Apply(frame);
         Engine::WebRequestManager::Instance().Poll();
+        gameContext.Context().backgroundLoader.Poll();
 
         float dt = kHeadlessFrameTime;
         if (!options.headless) {
@@ -238,6 +251,10 @@ int Run(const Options& options) {
             Engine::RenderPipeline::RenderFrame(scene);
             Engine::Display::Present();
         }
+        if (frameTimes.is_open()) {
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - frameStart;
+            frameTimes << frame + 1 << ' ' << spent.count() << '\n';
+        }
     }
 
     int code = scene.QuitRequested() ? scene.QuitCode() : 0;
@@ -250,6 +267,8 @@ int Run(const Options& options) {
     scene.BroadcastApplicationQuit();
     scene.UnloadAll(false);
     Engine::WebRequestManager::Instance().AbortAll();
+    // Its decodes read the sound device's format: stopped while that is still open.
+    gameContext.Context().backgroundLoader.Shutdown();
     Engine::Audio::Shutdown();
     Engine::Display::Shutdown();
     Engine::PlayerPrefs::Close();

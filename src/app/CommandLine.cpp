@@ -54,6 +54,7 @@ const std::map<std::string, Flag>& Flags() {
         {"--demo", {true, [](Options& o, const std::string& v) { o.demo = v; return v == "physics" || v == "ui" || v == "ads"; }, "physics, ui or ads"}},
         {"--level", {true, [](Options& o, const std::string& v) { return ParseInt(v, o.level, 1); }, "a level number"}},
         {"--record-hints", {false, [](Options& o, const std::string&) { return o.recordHints = true; }, ""}},
+        {"--frame-times", {true, [](Options& o, const std::string& v) { o.frameTimes = v; return !v.empty(); }, "a file"}},
         {"--no-render", {false, [](Options& o, const std::string&) { return o.noRender = true; }, ""}},
         {"--seed", {true, [](Options& o, const std::string& v) { return ParseSeed(v, o.seed); }, "a whole number from 0 to 4294967295"}},
         {"--services", {true, [](Options& o, const std::string& v) {
@@ -117,6 +118,7 @@ std::string Usage() {
            "  --settings FILE        settings document (default: settings.json in the resource root)\n"
            "  --record-hints         the hint recorder writes your strokes into the level maps (level design)\n"
            "  --no-render            with --headless: skip drawing frames (a --screenshot still draws the last)\n"
+           "  --frame-times FILE     write each frame's number and wall time in milliseconds (input, step, draw)\n"
            "  --seed N               seed of every random draw (headless default: 1; a window: a new one each run)\n"
            "  --services local|off   local: start the publisher services on a free 127.0.0.1 port and point the\n"
            "                         game at them (files in <data folder>/local-services); off: do not, whatever\n"

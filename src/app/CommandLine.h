@@ -23,6 +23,7 @@ struct Options {
     int level = 0;                // --level N: start straight into level N
     bool recordHints = false;     // --record-hints: the hint recorder writes into the level maps
     bool noRender = false;        // --no-render: headless runs skip drawing (checks and tests)
+    std::string frameTimes;       // --frame-times FILE: one line per frame with its wall time
     std::optional<std::uint32_t> seed;  // --seed N: the one seed of every random draw of the run
     std::optional<bool> localServices;  // --services local|off; unset: the setting "services.local"
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -82,6 +83,31 @@ TEST(GameBinary, AScreenshotIsWrittenInTheFormatItsNameSays) {
         EXPECT_EQ(picture.width, 360) << c.name;
         EXPECT_EQ(picture.height, 640) << c.name;
     }
+}
+
+// The frame-time trace: one line a frame, numbered from 1, each a finite time; a file
+// that cannot be written stops the run before any frame.
+TEST(GameBinary, FrameTimesListEveryFrameWithItsWallTime) {
+    TempDir data;
+    const auto trace = data.path() / "frames.txt";
+    const RunResult r = RunGame("--headless --no-render --frames 25 --size 360x640 --data-dir '" +
+                                data.path().string() + "' --frame-times '" + trace.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(trace);
+    int expected = 1;
+    int frame = 0;
+    double ms = -1;
+    while (in >> frame >> ms) {
+        EXPECT_EQ(frame, expected++);
+        EXPECT_TRUE(std::isfinite(ms) && ms >= 0) << frame << ": " << ms;
+    }
+    EXPECT_EQ(expected, 26) << "one line for each of the 25 frames";
+
+    const RunResult refused = RunGame("--headless --no-render --frames 2 --data-dir '" + data.path().string() +
+                                      "' --frame-times /dev/null/frames.txt");
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.output.find("inkbloom: cannot write the frame times to /dev/null/frames.txt\n"), std::string::npos)
+        << refused.output;
 }
 
 TEST(GameBinary, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusFour) {

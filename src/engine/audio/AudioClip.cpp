@@ -4,19 +4,46 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/BackgroundLoader.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/Audio.h"
 
 namespace Engine {
 namespace {
-std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
+// A sound decoded off the main thread, waiting to become a clip.
+struct Decoded {
+    std::string path;
+    std::filesystem::path file;
+    Mix_Chunk* chunk = nullptr;
+    std::string error;  // the warning to log when there is no chunk
+    Decoded(std::string p, std::filesystem::path f) : path(std::move(p)), file(std::move(f)) {}
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+    ~Decoded() {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+};
+
+// A path's clip, or the decode queued for it that has not been handed over yet.
+struct CacheEntry {
+    std::shared_ptr<AudioClip> clip;
+    std::shared_ptr<BackgroundLoader::Job> job;
+    std::shared_ptr<Decoded> decoding;
+};
+
+std::map<std::string, CacheEntry, std::less<>>& Cache() {
+    static std::map<std::string, CacheEntry, std::less<>> cache;
     return cache;
+}
+
+std::string DecodeProblem(const std::string& name) {
+    return "Audio clip " + name + " could not be decoded: " + Mix_GetError();
 }
 
 std::uint64_t LittleEndian(const std::string& bytes, std::size_t at, int size) {
@@ -95,22 +122,69 @@ AudioClip::~AudioClip() {
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     auto& cache = Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    if (auto it = cache.find(path); it != cache.end()) {
+        auto job = it->second.job;
+        if (!job) return it->second.clip;
+        // The hand-over fills the entry, or drops it (and says why) when it failed.
+        const auto decoded = it->second.decoding;
+        job->Complete();
+        if (it = cache.find(path); it != cache.end()) return it->second.clip;
+        if (!decoded->error.empty()) return nullptr;
+        // The device closed meanwhile: loaded below for what is open now.
+    }
     auto file = Resources::Find(path, {".wav", ".ogg"});
     if (!file) {
         Log::Warning("Resource not found: " + std::string(path) + " (audio) under " + Resources::Root().string());
         return nullptr;
     }
     auto clip = LoadFile(*file, std::string(path));
-    if (clip) cache.emplace(std::string(path), clip);
+    if (clip) cache.emplace(std::string(path), CacheEntry{clip, nullptr, nullptr});
     return clip;
+}
+
+void AudioClip::Queue(BackgroundLoader& loader, std::string_view path) {
+    auto& cache = Cache();
+    if (!Audio::Format() || cache.contains(path)) return;
+    auto file = Resources::Find(path, {".wav", ".ogg"});
+    if (!file) return;
+    auto decoded = std::make_shared<Decoded>(std::string(path), *file);
+    auto job = loader.Queue(
+        [decoded] {
+            // The mixer's decoders work per file and keep their error text per thread;
+            // only its device format is shared, and that stays put while the device is open.
+            decoded->chunk = Mix_LoadWAV(decoded->file.string().c_str());
+            if (!decoded->chunk) decoded->error = DecodeProblem(decoded->path);
+        },
+        [decoded] {
+            auto it = Cache().find(decoded->path);
+            // Cleared, or loaded anew, meanwhile: not wanted any more.
+            if (it == Cache().end() || it->second.decoding != decoded) return;
+            const auto format = Audio::Format();
+            if (!decoded->chunk || !format) {
+                // A failed clip is not cached, as when loaded at once; a device closed
+                // meanwhile leaves the clip to be loaded for what is open then.
+                if (!decoded->chunk) Log::Warning(decoded->error);
+                Cache().erase(it);
+                return;
+            }
+            std::shared_ptr<AudioClip> clip(
+                new AudioClip(decoded->file, decoded->path, ChunkLength(*decoded->chunk, *format)));
+            clip->chunk = std::exchange(decoded->chunk, nullptr);
+            it->second = CacheEntry{std::move(clip), nullptr, nullptr};
+        });
+    cache.emplace(std::string(path), CacheEntry{nullptr, std::move(job), decoded});
+}
+
+bool AudioClip::IsQueued(std::string_view path) {
+    const auto it = Cache().find(path);
+    return it != Cache().end() && it->second.job;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, std::string name) {
     if (auto format = Audio::Format()) {
         Mix_Chunk* decoded = Mix_LoadWAV(file.string().c_str());
         if (!decoded) {
-            Log::Warning("Audio clip " + name + " could not be decoded: " + Mix_GetError());
+            Log::Warning(DecodeProblem(name));
             return nullptr;
         }
         std::shared_ptr<AudioClip> clip(new AudioClip(file, std::move(name), ChunkLength(*decoded, *format)));
@@ -133,7 +207,7 @@ Mix_Chunk* AudioClip::Chunk() {
     chunk = Mix_LoadWAV(file.string().c_str());
     if (!chunk) {
         decodeFailed = true;
-        Log::Warning("Audio clip " + clipName + " could not be decoded: " + Mix_GetError());
+        Log::Warning(DecodeProblem(clipName));
     }
     return chunk;
 }

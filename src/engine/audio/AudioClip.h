@@ -12,11 +12,21 @@ struct Mix_Chunk;
 
 namespace Engine {
 
+class BackgroundLoader;
+
 class AudioClip {
 public:
     // Cached by path; nullptr (and a warning) when no ".wav" or ".ogg" exists or the
     // file cannot be decoded.
+    // A path queued on a loader takes that decode (waiting for it alone if it is running).
     static std::shared_ptr<AudioClip> Load(std::string_view path);
+    // Decodes the sound for the open device on the loader's worker; the loader's Poll (or
+    // the first Load) caches the clip, or logs what Load would have logged. Nothing is
+    // queued while silent (the length is read at Load), nor for a path that is cached,
+    // queued or has no file.
+    static void Queue(BackgroundLoader& loader, std::string_view path);
+    // The path has a decode queued that has not been handed over.
+    static bool IsQueued(std::string_view path);
     // A file outside the resource root, not cached.
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file, std::string name);
     static void ClearCache();

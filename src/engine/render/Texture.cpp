@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <vector>
 
+#include "engine/BackgroundLoader.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/render/Display.h"
@@ -15,8 +17,15 @@
 namespace Engine {
 namespace {
 
-std::map<std::string, std::shared_ptr<Texture>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
+// A path's picture, or the decode queued for it that has not been handed over yet.
+struct CacheEntry {
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<BackgroundLoader::Job> job;
+    std::shared_ptr<void> decoding;  // the job's state, to know a hand-over is still wanted
+};
+
+std::map<std::string, CacheEntry, std::less<>>& Cache() {
+    static std::map<std::string, CacheEntry, std::less<>> cache;
     return cache;
 }
 
@@ -214,25 +223,79 @@ std::shared_ptr<Texture> Texture::Placeholder() {
     return texture;
 }
 
+struct Texture::Decoded {
+    std::string path;
+    std::filesystem::path file;
+    std::shared_ptr<Texture> texture;
+    std::string error;  // the line to log when `texture` is empty
+};
+
+void Texture::Decode(Decoded& d) {
+    // IMG_Load and the conversion keep their error text per thread.
+    SDL_Surface* loaded = IMG_Load(d.file.string().c_str());
+    if (!loaded) {
+        d.error = "Texture " + d.path + ": cannot read " + d.file.string() + ": " + IMG_GetError();
+        return;
+    }
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!copy) {
+        d.error = "Texture " + d.path + ": cannot convert pixels: " + SDL_GetError();
+        return;
+    }
+    d.texture.reset(new Texture(copy->w, copy->h, d.path));
+    d.texture->surface = copy;
+    d.texture->Examine();
+}
+
 std::shared_ptr<Texture> Texture::Load(std::string_view path) {
     auto& cache = Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    if (auto it = cache.find(path); it != cache.end()) {
+        // Queued: the hand-over fills the entry (the job is held while it does).
+        if (auto job = it->second.job) job->Complete();
+        return it->second.texture;
+    }
 
     std::shared_ptr<Texture> texture;
     if (auto file = Resources::Find(path, {".png"})) {
-        if (SDL_Surface* loaded = IMG_Load(file->string().c_str())) {
-            texture = FromSurface(loaded, std::string(path));
-            SDL_FreeSurface(loaded);
-        } else {
-            Log::Error("Texture " + std::string(path) + ": cannot read " + file->string() + ": " + IMG_GetError());
-        }
+        Decoded decoded{std::string(path), *file, nullptr, {}};
+        Decode(decoded);
+        texture = std::move(decoded.texture);
+        if (!texture) Log::Error(decoded.error);
     } else {
         Log::Warning("Texture not found: " + std::string(path));
     }
     // Cached either way, so a missing picture is reported once.
     if (!texture) texture = Placeholder();
-    cache.emplace(std::string(path), texture);
+    cache.insert_or_assign(std::string(path), CacheEntry{texture, nullptr, nullptr});
     return texture;
+}
+
+void Texture::Queue(BackgroundLoader& loader, std::string_view path) {
+    auto& cache = Cache();
+    if (cache.contains(path)) return;
+    auto file = Resources::Find(path, {".png"});
+    if (!file) return;
+    auto decoded = std::make_shared<Decoded>(Decoded{std::string(path), *file, nullptr, {}});
+    // SDL_image sets up its PNG reader on first use; done here so the worker never does.
+    IMG_Init(IMG_INIT_PNG);
+    auto job = loader.Queue([decoded] { Decode(*decoded); },
+                            [decoded] {
+                                auto it = Cache().find(decoded->path);
+                                // Cleared, or loaded anew, meanwhile: not wanted any more.
+                                if (it == Cache().end() || it->second.decoding != decoded) return;
+                                if (!decoded->texture) {
+                                    Log::Error(decoded->error);
+                                    decoded->texture = Placeholder();
+                                }
+                                it->second = CacheEntry{std::move(decoded->texture), nullptr, nullptr};
+                            });
+    cache.emplace(std::string(path), CacheEntry{nullptr, std::move(job), decoded});
+}
+
+bool Texture::IsQueued(std::string_view path) {
+    const auto it = Cache().find(path);
+    return it != Cache().end() && it->second.job;
 }
 
 void Texture::ClearCache() { Cache().clear(); }

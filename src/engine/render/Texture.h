@@ -20,6 +20,8 @@ struct SDL_Renderer;
 
 namespace Engine {
 
+class BackgroundLoader;
+
 enum class FilterMode { Point, Bilinear };
 
 class Texture {
@@ -76,8 +78,16 @@ public:
     std::size_t CopyCount() const { return copies.size(); }
     long CopiedPixels() const;
 
-    // Through the cache: the same object for the same path until ClearCache.
+    // Through the cache: the same object for the same path until ClearCache. A path
+    // queued on a loader takes that decode (waiting for it alone if it is running).
     static std::shared_ptr<Texture> Load(std::string_view path);
+    // Reads and decodes the picture on the loader's worker; the loader's Poll (or the
+    // first Load) puts it in the cache and logs what Load would have logged. Nothing is
+    // queued for a path that is cached or queued already, or has no file (Load then
+    // says so when it is used).
+    static void Queue(BackgroundLoader& loader, std::string_view path);
+    // The path has a decode queued that has not been handed over.
+    static bool IsQueued(std::string_view path);
     // A picture from RGBA bytes (4 per pixel, rows top to bottom); `pitch` 0 means width*4.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const void* rgba, int pitch = 0,
                                                std::string name = "");
@@ -113,6 +123,9 @@ private:
     };
     std::vector<MadeCopy> copies;
     std::shared_ptr<Texture> MakeCopy(const CopyKey& key) const;
+    // The picture of a file, on any thread: logs nothing, says what went wrong instead.
+    struct Decoded;
+    static void Decode(Decoded& decoded);
     void Examine();
     SDL_Texture* handle = nullptr;
     std::uint64_t handleGeneration = 0;

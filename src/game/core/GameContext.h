@@ -24,6 +24,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/BackgroundLoader.h"
 #include "engine/platform/JavaBridge.h"
 #include "game/ads/IronsourceSDK.h"
 #include "game/ads/NimbrookAdManager.h"
@@ -128,6 +129,10 @@ public:
     DrawLineManager::HintRecording hintRecording;
     // ResourceManager's path-keyed cache: filled by its loads, never emptied in a run.
     ResourceManager::CacheMap resourceCache;
+    // The worker decoding what the start menu does not need: LoadingView queues it
+    // (BackgroundPreload), the application polls it once a frame and stops it before the
+    // sound device closes.
+    Engine::BackgroundLoader backgroundLoader;
     // CommonTools::Random(): seeded from the device here; tests seed it.
     std::mt19937 random;
     // JsonBase's folder of the design-time level documents: tests move it.

@@ -18,7 +18,9 @@
 #include "game/ads/SDKManager.h"
 #include "game/core/GameApp.h"
 #include "game/core/GameConfigs.h"
+#include "game/core/GameContext.h"
 #include "game/data/AssetsMgr.h"
+#include "game/data/BackgroundPreload.h"
 #include "game/data/CommonTools.h"
 #include "game/data/PlaySoundManager.h"
 #include "game/data/PlayerPrefsTools.h"
@@ -83,6 +85,8 @@ void LoadingView::Start() {
            {Format(GameConfigs::ResourcesPath_UI, AssetsMgr::StartView), ResKind::Template}};
     curIndex = 0;
     totalIndex = 2;
+    // Decoding starts at once, also behind the consent page.
+    BackgroundPreload::QueueAll(GameContext::Current().backgroundLoader);
     if (ProcessItem* bar = process.Get()) bar->gameObject()->SetActive(false);
 
     if (PlayerPrefsTools::HasKey(PlayerPrefsTools::GDPR)) {
@@ -136,13 +140,23 @@ void LoadingView::Load() {
                 info.path, [next](const std::string&, ResourceManager::Handle<Engine::Template>) { next(); });
             break;
         case ResKind::AudioClip:
-            ResourceManager::LoadAsync<Engine::AudioClip>(
-                info.path, [next](const std::string&, ResourceManager::Handle<Engine::AudioClip>) { next(); });
+            StartCoroutine(LoadClipWhenDecoded(info.path, next));
             break;
         case ResKind::Other:
             Engine::Log::Error("LoadingView: " + info.path + " is of a kind the loading screen cannot preload");
             break;
     }
+}
+
+Engine::Coroutine LoadingView::LoadClipWhenDecoded(std::string path, std::function<void()> next) {
+    // The music decodes on the worker: frames go on until it is handed over, rather than
+    // one loading frame waiting for it.
+    while (Engine::AudioClip::IsQueued(path)) {
+        GameContext::Current().backgroundLoader.Poll();
+        if (Engine::AudioClip::IsQueued(path)) co_await Engine::NextFrame();
+    }
+    ResourceManager::LoadAsync<Engine::AudioClip>(
+        path, [next](const std::string&, ResourceManager::Handle<Engine::AudioClip>) { next(); });
 }
 
 void LoadingView::Update() {

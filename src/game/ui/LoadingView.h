@@ -6,7 +6,9 @@
 //   else                     -> preload
 //
 // The preload loads the music "Music/BGM" and the start view's template one after the
-// other through the resource cache. The bar never runs ahead of the loading: it takes at
+// other through the resource cache; first it queues on the background loader the music
+// and what the start menu does not need (BackgroundPreload), and the music's step waits
+// frames for its decode. The bar never runs ahead of the loading: it takes at
 // least totalTime seconds from 0 to 100% and shows at most (curIndex + 1) / totalIndex of
 // it while resource curIndex loads. Once both are in, it fills up, and then the game
 // camera gets its configured size, the music starts, the start view opens, a banner is
@@ -18,6 +20,7 @@
 // settings "legal.termsUrl" (user agreement) and "legal.privacyUrl" (privacy policy).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +92,7 @@ public:
 private:
     void RefreshProcess();
     Engine::Coroutine FinalFill();
+    Engine::Coroutine LoadClipWhenDecoded(std::string path, std::function<void()> next);
     void Finish();
     void ShowStartFailed();
 

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BackgroundLoader.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/audio/Audio.h"
@@ -485,6 +487,63 @@ TEST_F(AudioFixture, SourceWithoutClipDoesNothing) {
     source->Play();
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(source->time(), 0.0f);
+}
+
+// Sounds decoded on the background loader: the clip handed over is the one a load gives
+// at once, a damaged file warns once (from the main thread), and nothing is queued while
+// the game runs silent (the length is read at the load then).
+using Engine::BackgroundLoader;
+using Engine::Log;
+using Engine::LogLevel;
+
+TEST_F(AudioFixture, AQueuedSoundIsTheClipASynchronousLoadGivesAndADamagedOneWarnsOnce) {
+    Wav("Music/queued", 22050, 1, 16, 11025);
+    Wav("Music/queued_sync", 22050, 1, 16, 11025);
+    std::ofstream(dir.path() / "Music" / "bad.wav", std::ios::binary) << "RIFF\x10\0\0\0WAVEjunkjunk";
+    BackgroundLoader loader;
+    AudioClip::Queue(loader, "Music/queued");
+    EXPECT_EQ(loader.Pending(), 0u) << "silent: nothing to decode";
+    ASSERT_TRUE(Audio::Init());
+    std::vector<std::string> warnings;
+    const auto main = std::this_thread::get_id();
+    bool offMain = false;
+    const int listener = Log::AddListener([&](LogLevel level, const std::string& line) {
+        if (level != LogLevel::Warning || line.find("Music/bad") == std::string::npos) return;
+        warnings.push_back(line);
+        offMain = offMain || std::this_thread::get_id() != main;
+    });
+    AudioClip::Queue(loader, "Music/queued");
+    AudioClip::Queue(loader, "Music/queued");
+    AudioClip::Queue(loader, "Music/bad");
+    EXPECT_EQ(loader.Pending(), 2u) << "one decode a path";
+    EXPECT_TRUE(AudioClip::IsQueued("Music/queued"));
+    while (loader.Pending() > 0) {
+        loader.Poll();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(AudioClip::IsQueued("Music/queued"));
+    auto queued = AudioClip::Load("Music/queued");
+    auto sync = AudioClip::Load("Music/queued_sync");
+    ASSERT_TRUE(queued);
+    ASSERT_TRUE(sync);
+    EXPECT_FLOAT_EQ(queued->length(), sync->length());
+    EXPECT_NEAR(queued->length(), 0.5f, 0.002);
+    EXPECT_EQ(queued->name(), "Music/queued");
+    EXPECT_EQ(AudioClip::Load("Music/queued"), queued);
+    EXPECT_FALSE(AudioClip::Load("Music/bad"));
+    ASSERT_EQ(warnings.size(), 2u) << "the hand-over's warning, then the load's own (failed clips are not cached)";
+    EXPECT_EQ(warnings[0], warnings[1]);
+    EXPECT_FALSE(offMain);
+    // Asked for while queued: the load takes the decode (or waits for it alone).
+    AudioClip::ClearCache();
+    AudioClip::Queue(loader, "Music/queued");
+    auto taken = AudioClip::Load("Music/queued");
+    ASSERT_TRUE(taken);
+    EXPECT_FLOAT_EQ(taken->length(), sync->length());
+    loader.Poll();
+    EXPECT_EQ(AudioClip::Load("Music/queued"), taken);
+    Log::RemoveListener(listener);
+    loader.Shutdown();
 }
 
 }  // namespace

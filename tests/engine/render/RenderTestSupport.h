@@ -83,6 +83,13 @@ inline std::shared_ptr<Engine::Texture> SolidTexture(int width, int height, Rgba
     return Engine::Texture::FromPixels(width, height, pixels.data());
 }
 
+// Writes a picture as <root>/<path>.png, the way the build writes the game's pictures.
+inline bool SavePng(const std::filesystem::path& root, const std::string& path, const Engine::Texture& texture) {
+    const auto file = root / (path + ".png");
+    std::filesystem::create_directories(file.parent_path());
+    return IMG_SavePNG(const_cast<SDL_Surface*>(texture.Pixels()), file.string().c_str()) == 0;
+}
+
 constexpr Rgba Red{255, 0, 0, 255};
 constexpr Rgba Green{0, 255, 0, 255};
 constexpr Rgba Blue{0, 0, 255, 255};

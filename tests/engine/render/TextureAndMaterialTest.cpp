@@ -35,10 +35,7 @@ protected:
         Template::ClearCache();
     }
     void WritePng(const std::string& path, int width, int height, Rgba color) {
-        auto texture = SolidTexture(width, height, color);
-        const auto file = root.path() / (path + ".png");
-        std::filesystem::create_directories(file.parent_path());
-        ASSERT_EQ(IMG_SavePNG(const_cast<SDL_Surface*>(texture->Pixels()), file.string().c_str()), 0);
+        ASSERT_TRUE(SavePng(root.path(), path, *SolidTexture(width, height, color)));
     }
     void WriteText(const std::string& path, const std::string& text) {
         const auto file = root.path() / path;

@@ -1,0 +1,113 @@
+#include "engine/BackgroundLoader.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace Engine {
+
+bool BackgroundLoader::Job::Claim() {
+    std::lock_guard lock(mutex);
+    if (state != State::Queued) return false;
+    state = State::Running;
+    return true;
+}
+
+void BackgroundLoader::Job::RunWork() {
+    work();
+    work = nullptr;  // what it captured goes with it, on the thread that ran it
+    {
+        std::lock_guard lock(mutex);
+        state = State::Done;
+    }
+    done.notify_all();
+}
+
+void BackgroundLoader::Job::Complete() {
+    if (finished) return;
+    if (Claim()) {
+        RunWork();
+    } else {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return state == State::Done; });
+    }
+    finished = true;
+    auto handOver = std::move(finish);
+    finish = nullptr;
+    if (handOver) handOver();
+}
+
+BackgroundLoader::~BackgroundLoader() { Shutdown(); }
+
+std::shared_ptr<BackgroundLoader::Job> BackgroundLoader::Queue(std::function<void()> work,
+                                                               std::function<void()> finish) {
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    job->finish = std::move(finish);
+    jobs.push_back(job);
+    {
+        std::lock_guard lock(mutex);
+        waiting.push_back(job);
+    }
+    if (!worker) worker = SDL_CreateThread(&BackgroundLoader::RunWorker, "loader", this);
+    wake.notify_one();
+    return job;
+}
+
+void BackgroundLoader::Poll() {
+    std::vector<std::shared_ptr<Job>> ready;
+    std::erase_if(jobs, [&ready](const std::shared_ptr<Job>& job) {
+        if (job->Finished()) return true;  // completed on demand already
+        std::lock_guard lock(job->mutex);
+        if (job->state != Job::State::Done) return false;
+        ready.push_back(job);
+        return true;
+    });
+    // Handed over outside the list: a finish step may queue more.
+    for (auto& job : ready) job->Complete();
+}
+
+void BackgroundLoader::Shutdown() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        waiting.clear();
+    }
+    wake.notify_all();
+    if (worker) SDL_WaitThread(worker, nullptr);
+    worker = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        stopping = false;
+    }
+    // The dropped ones are no longer this loader's: they complete where they are asked for.
+    std::erase_if(jobs, [](const std::shared_ptr<Job>& job) {
+        std::lock_guard lock(job->mutex);
+        return job->state == Job::State::Queued;
+    });
+}
+
+int BackgroundLoader::RunWorker(void* loader) {
+    static_cast<BackgroundLoader*>(loader)->Run();
+    return 0;
+}
+
+void BackgroundLoader::Run() {
+    // Background work takes the time the frames leave: on a core shared with the main
+    // thread it must not lengthen a frame.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return stopping || !waiting.empty(); });
+            if (stopping) return;
+            job = std::move(waiting.front());
+            waiting.pop_front();
+        }
+        if (job->Claim()) job->RunWork();
+    }
+}
+
+}  // namespace Engine
