@@ -149,9 +149,12 @@ void LoadingView::Load() {
 }
 
 Engine::Coroutine LoadingView::LoadClipWhenDecoded(std::string path, std::function<void()> next) {
-    // The music decodes on the worker: frames go on until it is handed over, rather than
-    // one loading frame waiting for it.
-    while (Engine::AudioClip::IsQueued(path)) {
+    // The music decodes on the worker: frames go on while the bar fills the share it may
+    // show for this step, rather than one loading frame waiting for it. Once the bar is
+    // there the load below waits for the rest of the decode, so the loading takes as many
+    // frames on any machine (scripted runs count frames; at 60 frames a second the music
+    // is long decoded by then).
+    while (Engine::AudioClip::IsQueued(path) && nowTime < StepShare()) {
         GameContext::Current().backgroundLoader.Poll();
         if (Engine::AudioClip::IsQueued(path)) co_await Engine::NextFrame();
     }
@@ -159,11 +162,14 @@ Engine::Coroutine LoadingView::LoadClipWhenDecoded(std::string path, std::functi
         path, [next](const std::string&, ResourceManager::Handle<Engine::AudioClip>) { next(); });
 }
 
+float LoadingView::StepShare() const {
+    return totalIndex > 0 ? totalTime * static_cast<float>(curIndex + 1) / static_cast<float>(totalIndex) : totalTime;
+}
+
 void LoadingView::Update() {
     if (isEnd) return;
     // While resource curIndex loads the bar may show at most its share.
-    const float cap = totalIndex > 0 ? totalTime * static_cast<float>(curIndex + 1) / static_cast<float>(totalIndex) : totalTime;
-    nowTime = std::clamp(nowTime + Engine::Time::deltaTime, 0.0f, std::max(cap, 0.0f));
+    nowTime = std::clamp(nowTime + Engine::Time::deltaTime, 0.0f, std::max(StepShare(), 0.0f));
     RefreshProcess();
 }
 

@@ -93,6 +93,8 @@ private:
     void RefreshProcess();
     Engine::Coroutine FinalFill();
     Engine::Coroutine LoadClipWhenDecoded(std::string path, std::function<void()> next);
+    // The most of totalTime the bar may show while resource curIndex loads.
+    float StepShare() const;
     void Finish();
     void ShowStartFailed();
 

@@ -6,14 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "StartScreensFixture.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/BackgroundLoader.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "game/core/GameContext.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -97,6 +104,54 @@ TEST_F(LoadingScreen, ThePreloadFillsTheBarAndOpensTheStartMenu) {
     EXPECT_FLOAT_EQ(view->process->image_process->rectTransform()->Size().x, view->process->maxValue);
     EXPECT_FALSE(view->StartFailed());
     EXPECT_FALSE(view->lblError->gameObject()->ActiveSelf()) << "no apology when the menu opens";
+}
+
+// The music decodes on the background worker, but a worker that is slow (or busy) never
+// keeps the start menu waiting past its usual frame: once the bar has shown the music's
+// share, the load waits for the decode (scripted runs count frames).
+TEST_F(LoadingScreen, ABusyWorkerDoesNotDelayTheStartMenu) {
+    // Sounds are decoded in the background only while a device is open: SDL's dummy one.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string previousDriver = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(Engine::Audio::Init());
+    Engine::AudioClip::ClearCache();
+    // The worker is held on a job of its own until the test ends, failed or not.
+    auto gate = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> opened = gate->get_future().share();
+    Engine::BackgroundLoader& loader = GameContext::Current().backgroundLoader;
+    loader.Queue([opened] { opened.wait(); }, [] {});
+    struct Release {
+        std::shared_ptr<std::promise<void>> gate;
+        std::string driver;
+        ~Release() {
+            gate->set_value();
+            GameContext::Current().backgroundLoader.Shutdown();
+            Engine::AudioClip::ClearCache();
+            Engine::Audio::Shutdown();
+            if (driver.empty()) {
+                unsetenv("SDL_AUDIODRIVER");
+            } else {
+                setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+            }
+        }
+    } release{gate, previousDriver};
+
+    LoadingView* view = Launch();
+    ASSERT_NE(view, nullptr);
+    int openedAt = -1;
+    for (int frame = 1; frame <= 180 && openedAt < 0; ++frame) {
+        StepFrames(1);
+        if (frame == 1) {
+            EXPECT_TRUE(Engine::AudioClip::IsQueued("Music/BGM")) << "the music waits on the worker";
+        }
+        if (IsOpen("StartView")) openedAt = frame;
+    }
+    ASSERT_GT(openedAt, 0) << "the start menu never opened while the worker was busy";
+    EXPECT_LE(openedAt, static_cast<int>(std::ceil(view->totalTime * 60.0f)) + 3);
+    EXPECT_TRUE(ResourceManager::Contains("Music/BGM"));
+    ASSERT_NE(sound->Sound(), nullptr);
+    EXPECT_TRUE(sound->Sound()->isPlaying());
 }
 
 // A start view whose template is missing or broken (in this test's resource root): the
