@@ -56,14 +56,17 @@ std::shared_ptr<BackgroundLoader::Job> BackgroundLoader::Queue(std::function<voi
 }
 
 void BackgroundLoader::Poll() {
-    std::vector<std::shared_ptr<Job>> ready;
-    std::erase_if(jobs, [&ready](const std::shared_ptr<Job>& job) {
-        if (job->Finished()) return true;  // completed on demand already
+    // The leading jobs that are done (or were completed on demand), in the order queued: a
+    // job done behind one still running waits for it, even if the worker moves on meanwhile.
+    std::size_t done = 0;
+    for (; done < jobs.size(); ++done) {
+        const auto& job = jobs[done];
+        if (job->Finished()) continue;
         std::lock_guard lock(job->mutex);
-        if (job->state != Job::State::Done) return false;
-        ready.push_back(job);
-        return true;
-    });
+        if (job->state != Job::State::Done) break;
+    }
+    std::vector<std::shared_ptr<Job>> ready(jobs.begin(), jobs.begin() + static_cast<long>(done));
+    jobs.erase(jobs.begin(), jobs.begin() + static_cast<long>(done));
     // Handed over outside the list: a finish step may queue more.
     for (auto& job : ready) job->Complete();
 }

@@ -171,7 +171,9 @@ TEST(LocalServices, AFeedbackSentFromTheRatePanelArrivesAndTheClockStartsFromThe
     const auto data = temp.path() / "data";
     const auto script = temp.path() / "feedback.json";
     std::ofstream(script) << kFeedbackScript;
-    const RunResult run = RunGame("--headless --no-render --frames 420 --services local --data-dir " + Quoted(data) +
+    // Drawn frames: the services answer over the network while the frames run, and the
+    // script's taps need the start menu's answers in (frames not drawn run many times faster).
+    const RunResult run = RunGame("--headless --frames 420 --services local --data-dir " + Quoted(data) +
                                   " --script " + Quoted(script));
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("[info] 反馈成功"), std::string::npos) << run.output;
